@@ -1,0 +1,7 @@
+#include "Velvorn.h"
+
+namespace velvorn {
+
+void Velvorn::Calculate() {}
+
+} // namespace velvorn

@@ -1,0 +1,38 @@
+// The Qt half of a control: it owns the control's widget.
+#pragma once
+
+#include <loom/Gui.h>
+#include <loom/qt/Native.h>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace loom {
+
+class Peer {
+public:
+  explicit Peer(QWidget *widget) : widget_(widget) {}
+  ~Peer() { delete widget_.data(); }
+  Peer(const Peer &) = delete;
+  Peer &operator=(const Peer &) = delete;
+
+  QWidget *Widget() const { return widget_.data(); }
+
+  // Lets back-end widgets reach the neutral control's protected members.
+  static void LayoutChildren(Ctrl &ctrl) { ctrl.LayoutChildren(); }
+  static void SetRectOnly(Ctrl &ctrl, const Rect &r) { ctrl.rect_ = r; }
+  static void DetachAll(Ctrl &ctrl) { ctrl.DetachAll(); }
+
+private:
+  QPointer<QWidget> widget_; // QPointer: Qt may delete a widget under us (its parent's death)
+};
+
+namespace qt {
+
+// Runs a callback from inside Qt's event dispatch. Exceptions must not unwind
+// through Qt: they are kept and rethrown where the event loop returns.
+void Invoke(const Event &event);
+void RethrowPending();                                        // after a local event loop returns
+
+} // namespace qt
+} // namespace loom

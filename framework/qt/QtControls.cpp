@@ -1,0 +1,311 @@
+// Qt back end: the native widgets of the controls and the event loop.
+#include "Peer.h"
+
+#include "../gui/Backend.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QValidator>
+
+#include <algorithm>
+#include <exception>
+
+namespace loom {
+
+namespace qt {
+namespace {
+std::vector<QEventLoop *> running_loops;
+std::exception_ptr pending;
+} // namespace
+
+void Invoke(const Event &event) {
+  try {
+    event();
+  } catch (...) {
+    if (!pending)
+      pending = std::current_exception();
+    for (QEventLoop *loop : running_loops)
+      loop->exit();
+  }
+}
+
+void RethrowPending() {
+  if (std::exception_ptr e = std::exchange(pending, nullptr))
+    std::rethrow_exception(e);
+}
+
+} // namespace qt
+
+namespace {
+
+// --- StaticText ------------------------------------------------------------------
+
+class LabelWidget final : public QLabel {
+public:
+  LabelWidget() {
+    setTextFormat(Qt::PlainText); // texts are literal: no rich text, no markup
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+};
+
+// --- EditField -------------------------------------------------------------------
+
+// Filters every change of the text, typed, pasted, dropped or composed, through
+// the field's converter, one character at a time.
+class FilterValidator final : public QValidator {
+public:
+  FilterValidator(const EditField &field, QObject *parent) : QValidator(parent), field_(field) {}
+
+  State validate(QString &input, int &pos) const override {
+    QString out;
+    out.reserve(input.size());
+    int cursor = pos;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      if (int c = field_.FilterChar(input[i].unicode()))
+        out += QChar(static_cast<char16_t>(c));
+      else if (i < pos)
+        --cursor;
+    }
+    input = out;
+    pos = cursor;
+    return Acceptable;
+  }
+
+private:
+  const EditField &field_;
+};
+
+class EditWidget final : public QLineEdit {
+public:
+  explicit EditWidget(EditField &owner) {
+    setValidator(new FilterValidator(owner, this));
+    QObject::connect(this, &QLineEdit::textEdited, this, [&owner] { qt::Invoke(owner.WhenAction); });
+  }
+};
+
+// --- Button ----------------------------------------------------------------------
+
+// A QPushButton for the look only: the push happens on the way down, so Qt's
+// click-on-release is never used and its signals stay unconnected.
+class ButtonWidget final : public QPushButton {
+public:
+  explicit ButtonWidget(Button &owner) : owner_(owner) {
+    repeat_.setObjectName(QStringLiteral("loom-repeat"));
+    QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
+      repeat_.setInterval(kRepeatInterval);
+      if (owner_.IsPushed() && isDown())
+        qt::Invoke([this] { owner_.PushRepeat(); });
+    });
+    repeat_.setParent(this);
+  }
+
+protected:
+  bool event(QEvent *e) override {
+    if (e->type() == QEvent::Shortcut) { // the access key: a whole push
+      qt::Invoke([this] { owner_.PushDown(); });
+      qt::Invoke([this] { owner_.PushUp(true); });
+      return true;
+    }
+    return QPushButton::event(e);
+  }
+
+  void mousePressEvent(QMouseEvent *e) override {
+    if (e->button() != Qt::LeftButton) {
+      e->ignore();
+      return;
+    }
+    if (focusPolicy() & Qt::ClickFocus)
+      setFocus(Qt::MouseFocusReason);
+    setDown(true);
+    repeat_.start(kRepeatDelay);
+    qt::Invoke([this] { owner_.PushDown(); });
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent *e) override { mousePressEvent(e); } // the second press counts
+
+  void mouseMoveEvent(QMouseEvent *e) override {
+    if (owner_.IsPushed() && (e->buttons() & Qt::LeftButton))
+      setDown(rect().contains(e->position().toPoint()));
+  }
+
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    if (e->button() != Qt::LeftButton)
+      return;
+    repeat_.stop();
+    setDown(false);
+    bool over = rect().contains(e->position().toPoint());
+    qt::Invoke([this, over] { owner_.PushUp(over); });
+  }
+
+  void keyPressEvent(QKeyEvent *e) override {
+    if (!IsPushKey(e)) {
+      QPushButton::keyPressEvent(e);
+      return;
+    }
+    if (e->isAutoRepeat()) {
+      qt::Invoke([this] { owner_.PushRepeat(); });
+      return;
+    }
+    setDown(true);
+    qt::Invoke([this] { owner_.PushDown(); });
+  }
+
+  void keyReleaseEvent(QKeyEvent *e) override {
+    if (!IsPushKey(e)) {
+      QPushButton::keyReleaseEvent(e);
+      return;
+    }
+    if (e->isAutoRepeat())
+      return;
+    setDown(false);
+    qt::Invoke([this] { owner_.PushUp(true); });
+  }
+
+  void focusOutEvent(QFocusEvent *e) override {
+    repeat_.stop();
+    setDown(false);
+    owner_.PushCancel();
+    QPushButton::focusOutEvent(e);
+  }
+
+private:
+  static bool IsPushKey(const QKeyEvent *e) {
+    return e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier
+               ? (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+               : false;
+  }
+
+  static constexpr int kRepeatDelay = 400;   // ms before the first repeat
+  static constexpr int kRepeatInterval = 80; // ms between repeats
+  Button &owner_;
+  QTimer repeat_;
+};
+
+// --- TopWindow -------------------------------------------------------------------
+
+class WindowWidget final : public QWidget {
+public:
+  explicit WindowWidget(TopWindow &owner) : owner_(owner) {}
+
+  void EndLoop(int code) {
+    code_ = code;
+    if (loop_)
+      loop_->exit();
+  }
+
+  int RunLoop() {
+    QEventLoop loop;
+    loop_ = &loop;
+    code_ = IDCANCEL;
+    qt::running_loops.push_back(&loop);
+    loop.exec();
+    qt::running_loops.erase(std::find(qt::running_loops.begin(), qt::running_loops.end(), &loop));
+    loop_ = nullptr;
+    return code_;
+  }
+
+  bool IsLooping() const { return loop_ != nullptr; }
+
+protected:
+  void closeEvent(QCloseEvent *e) override {
+    e->accept();
+    EndLoop(IDCANCEL);
+  }
+
+  void resizeEvent(QResizeEvent *e) override {
+    QWidget::resizeEvent(e);
+    Rect r = owner_.GetRect();
+    r.right = r.left + width();
+    r.bottom = r.top + height();
+    Peer::SetRectOnly(owner_, r);
+    Peer::LayoutChildren(owner_);
+  }
+
+private:
+  TopWindow &owner_;
+  QEventLoop *loop_ = nullptr;
+  int code_ = IDCANCEL;
+};
+
+std::vector<TopWindow *> &TopWindows() {
+  static std::vector<TopWindow *> v;
+  return v;
+}
+
+WindowWidget &WindowOf(const TopWindow &w) { return *static_cast<WindowWidget *>(qt::NativeWidget(w)); }
+
+} // namespace
+
+StaticText::StaticText() { AttachPeer(std::make_unique<Peer>(new LabelWidget)); }
+
+EditField::EditField() { AttachPeer(std::make_unique<Peer>(new EditWidget(*this))); }
+
+Button::Button() { AttachPeer(std::make_unique<Peer>(new ButtonWidget(*this))); }
+
+TopWindow::TopWindow() {
+  AttachPeer(std::make_unique<Peer>(new WindowWidget(*this)));
+  TopWindows().push_back(this);
+}
+
+TopWindow::~TopWindow() {
+  auto &all = TopWindows();
+  all.erase(std::find(all.begin(), all.end(), this));
+  if (IsOpen())
+    Close();
+}
+
+TopWindow &TopWindow::Title(const char *title) {
+  title_ = title;
+  qt::NativeWidget(*this)->setWindowTitle(qt::ToQt(title_));
+  return *this;
+}
+
+TopWindow &TopWindow::SetMinSize(Size sz) {
+  min_size_ = sz;
+  qt::NativeWidget(*this)->setMinimumSize(sz.cx, sz.cy);
+  return *this;
+}
+
+void TopWindow::Open() { qt::NativeWidget(*this)->show(); }
+
+bool TopWindow::IsOpen() const { return qt::NativeWidget(*this)->isVisible(); }
+
+void TopWindow::Close() {
+  qt::NativeWidget(*this)->hide();
+  WindowOf(*this).EndLoop(IDCANCEL);
+}
+
+void TopWindow::Break(int code) { WindowOf(*this).EndLoop(code); }
+
+int TopWindow::Run(bool appmodal) {
+  QWidget *w = qt::NativeWidget(*this);
+  Qt::WindowModality modality = appmodal ? Qt::ApplicationModal : Qt::NonModal;
+  if (w->windowModality() != modality) {
+    bool was_open = w->isVisible();
+    w->hide(); // Qt takes a new modality only while the window is hidden
+    w->setWindowModality(modality);
+    if (was_open)
+      w->show();
+  }
+  Open();
+  int code = WindowOf(*this).RunLoop();
+  if (appmodal) {
+    bool was_open = w->isVisible();
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+    if (was_open)
+      w->show();
+  }
+  qt::RethrowPending();
+  return code;
+}
+
+std::vector<TopWindow *> TopWindow::GetTopWindows() { return TopWindows(); }
+
+} // namespace loom
