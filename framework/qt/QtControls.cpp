@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace loom {
 
@@ -95,21 +96,28 @@ public:
 // click-on-release is never used and its signals stay unconnected.
 class ButtonWidget final : public QPushButton {
 public:
-  explicit ButtonWidget(Button &owner) : owner_(owner) {
+  explicit ButtonWidget(Button &owner) : owner_(&owner) {
     repeat_.setObjectName(QStringLiteral("loom-repeat"));
     QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
       repeat_.setInterval(kRepeatInterval);
-      if (owner_.IsPushed() && isDown())
-        qt::Invoke([this] { owner_.PushRepeat(); });
+      if (owner_ && owner_->IsPushed() && isDown())
+        Tell(&Button::PushRepeat);
     });
     repeat_.setParent(this);
+  }
+
+  // The Button is going away: later events (the focus leaving as the widget
+  // is hidden) must not reach it.
+  void Disown() {
+    repeat_.stop();
+    owner_ = nullptr;
   }
 
 protected:
   bool event(QEvent *e) override {
     if (e->type() == QEvent::Shortcut) { // the access key: a whole push
-      qt::Invoke([this] { owner_.PushDown(); });
-      qt::Invoke([this] { owner_.PushUp(true); });
+      Tell(&Button::PushDown);
+      Tell([](Button &b) { b.PushUp(true); });
       return true;
     }
     return QPushButton::event(e);
@@ -124,13 +132,13 @@ protected:
       setFocus(Qt::MouseFocusReason);
     setDown(true);
     repeat_.start(kRepeatDelay);
-    qt::Invoke([this] { owner_.PushDown(); });
+    Tell(&Button::PushDown);
   }
 
   void mouseDoubleClickEvent(QMouseEvent *e) override { mousePressEvent(e); } // the second press counts
 
   void mouseMoveEvent(QMouseEvent *e) override {
-    if (owner_.IsPushed() && (e->buttons() & Qt::LeftButton))
+    if (owner_ && owner_->IsPushed() && (e->buttons() & Qt::LeftButton))
       setDown(rect().contains(e->position().toPoint()));
   }
 
@@ -140,7 +148,7 @@ protected:
     repeat_.stop();
     setDown(false);
     bool over = rect().contains(e->position().toPoint());
-    qt::Invoke([this, over] { owner_.PushUp(over); });
+    Tell([over](Button &b) { b.PushUp(over); });
   }
 
   void keyPressEvent(QKeyEvent *e) override {
@@ -149,11 +157,11 @@ protected:
       return;
     }
     if (e->isAutoRepeat()) {
-      qt::Invoke([this] { owner_.PushRepeat(); });
+      Tell(&Button::PushRepeat);
       return;
     }
     setDown(true);
-    qt::Invoke([this] { owner_.PushDown(); });
+    Tell(&Button::PushDown);
   }
 
   void keyReleaseEvent(QKeyEvent *e) override {
@@ -164,17 +172,23 @@ protected:
     if (e->isAutoRepeat())
       return;
     setDown(false);
-    qt::Invoke([this] { owner_.PushUp(true); });
+    Tell([](Button &b) { b.PushUp(true); });
   }
 
   void focusOutEvent(QFocusEvent *e) override {
     repeat_.stop();
     setDown(false);
-    owner_.PushCancel();
+    if (owner_)
+      owner_->PushCancel();
     QPushButton::focusOutEvent(e);
   }
 
 private:
+  template <typename F> void Tell(F f) {
+    if (Button *b = owner_)
+      qt::Invoke([b, f] { std::invoke(f, *b); });
+  }
+
   static bool IsPushKey(const QKeyEvent *e) {
     return e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier
                ? (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
@@ -183,7 +197,7 @@ private:
 
   static constexpr int kRepeatDelay = 400;   // ms before the first repeat
   static constexpr int kRepeatInterval = 80; // ms between repeats
-  Button &owner_;
+  Button *owner_; // null once the Button is gone
   QTimer repeat_;
 };
 
@@ -247,6 +261,8 @@ StaticText::StaticText() { AttachPeer(std::make_unique<Peer>(new LabelWidget)); 
 EditField::EditField() { AttachPeer(std::make_unique<Peer>(new EditWidget(*this))); }
 
 Button::Button() { AttachPeer(std::make_unique<Peer>(new ButtonWidget(*this))); }
+
+Button::~Button() { static_cast<ButtonWidget *>(qt::NativeWidget(*this))->Disown(); }
 
 TopWindow::TopWindow() {
   AttachPeer(std::make_unique<Peer>(new WindowWidget(*this)));

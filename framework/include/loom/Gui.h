@@ -153,6 +153,7 @@ using EditInt = EditMinMax<int, ConvertInt>;
 class Button : public Ctrl {
 public:
   Button();
+  ~Button() override;                                         // its widget reports nothing more
   Button &SetLabel(const char *label);                        // "&x" marks the access key x; "&&" shows "&"
   Button &SetLabel(const String &label) { return SetLabel(label.ToCString()); }
   const String &GetLabel() const { return label_; }           // as shown, markers removed
