@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Velvorn's benchmarks.
+#
+#   bash scripts/bench.sh [-n RUNS] [--no-micro]
+#
+# 1. Start-up and memory: under one private Xvfb with a window manager, starts
+#    the real velvorn and a bare Qt 6 window with the same twelve widgets
+#    (bench/baseline.cpp) RUNS times each (default 30), interleaved so that
+#    drift in the machine's load hits both alike. Each run is timed from fork
+#    to its window being mapped and to its first drawing, then closed with
+#    WM_DELETE_WINDOW; its peak resident memory comes from wait4.
+#    Prints medians, interquartile ranges and the velvorn/baseline ratios with
+#    PASS/FAIL against the goal (time <= 1.05x, memory <= 1.10x). The verdict
+#    is information only: this script fails only when it cannot measure.
+# 2. Per-call costs (Google Benchmark): FormatInches, Calculate.
+#
+# BUILD_DIR (default build-bench) is where it builds; raw figures land in
+# $BUILD_DIR/bench-results/.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench}
+RUNS=30
+MICRO=1
+while (($#)); do
+  case $1 in
+    -n) RUNS=$2; shift 2 ;;
+    --no-micro) MICRO=0; shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    *) echo "bench.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+  esac
+done
+[[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "bench.sh: -n wants a positive whole number, got '$RUNS'" >&2; exit 2; }
+
+# --- tools -------------------------------------------------------------------
+need=()
+for pkg in xvfb openbox libx11-dev libxdamage-dev libbenchmark-dev cmake ninja-build; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
+done
+if ((${#need[@]})); then
+  echo "== installing ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq "${need[@]}" >/dev/null ||
+    { apt-get update -qq && apt-get install -y -qq "${need[@]}" >/dev/null; }
+fi
+
+# --- build -------------------------------------------------------------------
+echo "== building in $BUILD_DIR"
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVELVORN_BENCH=ON >/dev/null
+cmake --build "$BUILD_DIR" -j4 --target velvorn velvorn_baseline mapwait velvorn_micro >/dev/null
+VELVORN=$BUILD_DIR/calculator/velvorn
+BASELINE=$BUILD_DIR/bench/velvorn_baseline
+MAPWAIT=$BUILD_DIR/bench/mapwait
+OUT=$BUILD_DIR/bench-results
+mkdir -p "$OUT"
+
+# --- a private X server and window manager -----------------------------------
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+cleanup() {
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/displayfd"
+# -displayfd: Xvfb picks a free display itself and writes its number once it
+# accepts connections, so nothing here guesses or waits blindly.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! read -r -t 30 display <"$work/displayfd" || [[ -z $display ]]; then
+  echo "bench.sh: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=:$display
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+"$MAPWAIT" --wait-wm 30 || { echo "bench.sh: openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+
+# --- start-up and memory -----------------------------------------------------
+samples=$OUT/startup.tsv
+printf 'program\trun\tmap_ms\tpaint_ms\tmaxrss_kib\texit\n' >"$samples"
+failures=0
+
+# measure NAME TITLE PROGRAM RUN: one start, appended to $samples.
+measure() {
+  local line
+  if line=$("$MAPWAIT" --timeout 30 "$2" "$3" 2>>"$work/mapwait.log"); then
+    read -r map paint rss code <<<"$line"
+    [[ $4 == warm ]] || printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$4" "$map" "$paint" "$rss" "$code" >>"$samples"
+  else
+    failures=$((failures + 1))
+    echo "   $1 run $4 failed: ${line:-no figures} ($(tail -n 1 "$work/mapwait.log"))" >&2
+  fi
+}
+
+echo "== start-up and memory: $RUNS runs each on $DISPLAY (openbox)"
+# Warm the page cache and fontconfig's cache first; those runs are not counted.
+for _ in 1 2; do
+  measure velvorn Velvorn "$VELVORN" warm
+  measure baseline "Velvorn Baseline" "$BASELINE" warm
+done
+for ((i = 1; i <= RUNS; i++)); do
+  # ABBA order: neither program always goes first.
+  if ((i % 2)); then
+    measure velvorn Velvorn "$VELVORN" "$i"
+    measure baseline "Velvorn Baseline" "$BASELINE" "$i"
+  else
+    measure baseline "Velvorn Baseline" "$BASELINE" "$i"
+    measure velvorn Velvorn "$VELVORN" "$i"
+  fi
+done
+if ((failures > RUNS / 5)); then
+  echo "bench.sh: $failures of $((2 * RUNS)) runs failed; no figures. mapwait said:" >&2
+  tail -n 20 "$work/mapwait.log" >&2
+  exit 1
+fi
+
+# Median and quartiles (linear interpolation) per program and column, then the
+# ratios of the medians.
+awk -F'\t' -v failures="$failures" '
+  function q(arr, n, p,   h, lo) {
+    h = (n - 1) * p; lo = int(h)
+    return lo + 1 < n ? arr[lo] + (h - lo) * (arr[lo + 1] - arr[lo]) : arr[lo]
+  }
+  function stats(prog, col,   n, i, j, t, v) {
+    n = 0
+    for (i = 1; i <= rows; i++)
+      if (name[i] == prog && val[i, col] != "-") v[n++] = val[i, col] + 0
+    for (i = 1; i < n; i++)  # insertion sort: mawk has no asort
+      for (j = i; j > 0 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    if (n == 0) { med[prog, col] = -1; return "no figures" }
+    med[prog, col] = q(v, n, 0.5)
+    return sprintf("%9.1f  [%8.1f .. %8.1f]  IQR %7.1f", q(v, n, 0.5), q(v, n, 0.25), q(v, n, 0.75),
+                   q(v, n, 0.75) - q(v, n, 0.25))
+  }
+  NR > 1 { rows++; name[rows] = $1; val[rows, 3] = $3; val[rows, 4] = $4; val[rows, 5] = $5 }
+  END {
+    split("3 4 5", cols, " ")
+    label[3] = "start to window mapped (ms)"; label[4] = "start to first drawing (ms)"; label[5] = "peak resident memory (KiB)"
+    for (c = 1; c <= 3; c++) {
+      col = cols[c]
+      printf "%s: median [Q1 .. Q3]\n", label[col]
+      printf "  velvorn   %s\n", stats("velvorn", col)
+      printf "  baseline  %s\n", stats("baseline", col)
+      ratio[col] = med["baseline", col] > 0 ? med["velvorn", col] / med["baseline", col] : -1
+      printf "  ratio velvorn/baseline  %.3f\n", ratio[col]
+    }
+    if (failures) printf "(%d runs failed and are left out)\n", failures
+    tv = ratio[3] >= 0 && ratio[3] <= 1.05 ? "PASS" : "FAIL"
+    mv = ratio[5] >= 0 && ratio[5] <= 1.10 ? "PASS" : "FAIL"
+    printf "goal: time <= 1.05x baseline: %s (%.3f); memory <= 1.10x baseline: %s (%.3f)\n",
+           tv, ratio[3], mv, ratio[5]
+  }' "$samples" | tee "$OUT/startup-summary.txt"
+echo "(raw figures: $samples)"
+
+# --- per-call costs ----------------------------------------------------------
+if ((MICRO)); then
+  echo "== per-call costs (Google Benchmark, offscreen)"
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/velvorn_micro" --benchmark_min_time=0.2 \
+    --benchmark_out="$OUT/micro.json" --benchmark_out_format=json
+fi
