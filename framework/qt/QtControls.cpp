@@ -58,21 +58,44 @@ public:
 // --- EditField -------------------------------------------------------------------
 
 // Filters every change of the text, typed, pasted, dropped or composed, through
-// the field's converter, one character at a time.
+// the field's converter, one character at a time. Only what a change inserts is
+// filtered: the rest was accepted before, or set by the program as it is.
 class FilterValidator final : public QValidator {
 public:
   FilterValidator(const EditField &field, QObject *parent) : QValidator(parent), field_(field) {}
 
+  void SetAccepted(const QString &text) { accepted_ = text; } // the text as it now stands
+  void SetPassAll(bool pass) { pass_all_ = pass; }
+
   State validate(QString &input, int &pos) const override {
-    QString out;
-    out.reserve(input.size());
+    if (pass_all_)
+      return Acceptable;
+    const qsizetype n = input.size(), m = accepted_.size();
+    // An edit ends at the cursor: what follows it is old text. Where that does
+    // not hold (an undo), the longest common ends mark the change instead.
+    qsizetype tail = std::clamp<qsizetype>(n - pos, 0, m);
+    if (QStringView(input).right(tail) != QStringView(accepted_).right(tail)) {
+      tail = 0;
+      while (tail < n && tail < m && input[n - 1 - tail] == accepted_[m - 1 - tail])
+        ++tail;
+    }
+    qsizetype head = 0;
+    while (head < std::min(n, m) - tail && input[head] == accepted_[head])
+      ++head;
+
+    QString out = input.left(head);
     int cursor = pos;
-    for (qsizetype i = 0; i < input.size(); ++i) {
+    for (qsizetype i = head; i < n - tail; ++i) {
       if (int c = field_.FilterChar(input[i].unicode()))
         out += QChar(static_cast<char16_t>(c));
       else if (i < pos)
         --cursor;
     }
+    // Nothing of the insert is left: Qt then undoes the whole edit, so that a
+    // rejected key or paste does not delete the selection it would replace.
+    if (out.size() == head && n - tail > head)
+      return Invalid;
+    out += input.right(tail);
     input = out;
     pos = cursor;
     return Acceptable;
@@ -80,14 +103,29 @@ public:
 
 private:
   const EditField &field_;
+  QString accepted_;
+  bool pass_all_ = false;
 };
 
 class EditWidget final : public QLineEdit {
 public:
-  explicit EditWidget(EditField &owner) {
-    setValidator(new FilterValidator(owner, this));
+  explicit EditWidget(EditField &owner) : filter_(new FilterValidator(owner, this)) {
+    setValidator(filter_);
+    QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { filter_->SetAccepted(t); });
     QObject::connect(this, &QLineEdit::textEdited, this, [&owner] { qt::Invoke(owner.WhenAction); });
   }
+
+  // The program's text, shown as given and with no callback.
+  void SetTextAsGiven(const QString &text) {
+    QSignalBlocker quiet(this);
+    filter_->SetPassAll(true);
+    setText(text);
+    filter_->SetPassAll(false);
+    filter_->SetAccepted(this->text());
+  }
+
+private:
+  FilterValidator *filter_;
 };
 
 // --- Button ----------------------------------------------------------------------
@@ -259,6 +297,10 @@ WindowWidget &WindowOf(const TopWindow &w) { return *static_cast<WindowWidget *>
 StaticText::StaticText() { AttachPeer(std::make_unique<Peer>(new LabelWidget)); }
 
 EditField::EditField() { AttachPeer(std::make_unique<Peer>(new EditWidget(*this))); }
+
+void backend::SetEditText(EditField &ctrl, const String &text) {
+  static_cast<EditWidget *>(qt::NativeWidget(ctrl))->SetTextAsGiven(qt::ToQt(text));
+}
 
 Button::Button() { AttachPeer(std::make_unique<Peer>(new ButtonWidget(*this))); }
 

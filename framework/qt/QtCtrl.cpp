@@ -96,11 +96,7 @@ String GetEditText(const EditField &ctrl) {
   return qt::FromQt(static_cast<QLineEdit *>(qt::NativeWidget(ctrl))->text());
 }
 
-void SetEditText(EditField &ctrl, const String &text) {
-  auto *edit = static_cast<QLineEdit *>(qt::NativeWidget(ctrl));
-  QSignalBlocker quiet(edit);
-  edit->setText(qt::ToQt(text));
-}
+// SetEditText lives with the edit widget in QtControls.cpp.
 
 } // namespace backend
 } // namespace loom
