@@ -1,0 +1,442 @@
+#include <loom/Tr.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#ifdef _WIN32
+#include <io.h>
+#endif
+
+// Flags that only some systems have (the Win32 CRT lacks the POSIX ones).
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+
+namespace loom {
+
+namespace {
+
+int SyncFile(int fd) {
+#ifdef _WIN32
+  return _commit(fd);
+#else
+  return fsync(fd);
+#endif
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Hex2(unsigned char c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", c);
+  return buf;
+}
+
+// The offset of the first byte that is not well-formed UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF included), or npos.
+size_t FindInvalidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len;
+    unsigned lo = 0x80, hi = 0xBF; // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+      len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0)
+        lo = 0xA0;
+      else if (c == 0xED)
+        hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0)
+        lo = 0x90;
+      else if (c == 0xF4)
+        hi = 0x8F;
+    } else
+      return i;
+    if (i + len > s.size())
+      return i;
+    unsigned c1 = static_cast<unsigned char>(s[i + 1]);
+    if (c1 < lo || c1 > hi)
+      return i;
+    for (int k = 2; k < len; ++k) {
+      unsigned ck = static_cast<unsigned char>(s[i + k]);
+      if (ck < 0x80 || ck > 0xBF)
+        return i;
+    }
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
+int LineOf(std::string_view text, size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
+}
+
+void AppendUtf8(std::string &out, unsigned cp) {
+  if (cp < 0x80)
+    out += static_cast<char>(cp);
+  else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+const char *const kExpectEntry = "cannot parse: expected \"original\" = \"translation\"";
+
+// Reads the quoted text at line[p] (a '"'), leaving p after the closing quote.
+// Returns "" or the fault.
+std::string ReadQuoted(std::string_view line, size_t &p, std::string &out) {
+  ++p;
+  for (;;) {
+    if (p >= line.size())
+      return "unterminated text";
+    unsigned char c = static_cast<unsigned char>(line[p]);
+    if (c == '"') {
+      ++p;
+      return "";
+    }
+    if (c != '\\') {
+      if ((c < 0x20 && c != '\t') || c == 0x7F)
+        return "control character " + Hex2(c) + " in text; write it as an escape";
+      out += static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    if (++p >= line.size())
+      return "unterminated text"; // the backslash escapes the line's end
+    unsigned char e = static_cast<unsigned char>(line[p++]);
+    switch (e) {
+    case 'n': out += '\n'; break;
+    case 't': out += '\t'; break;
+    case 'r': out += '\r'; break;
+    case '"': out += '"'; break;
+    case '\\': out += '\\'; break;
+    case 'u': {
+      std::string_view digits = line.substr(p, 4);
+      if (digits.size() < 4 || !std::all_of(digits.begin(), digits.end(),
+                                             [](char d) { return std::isxdigit(static_cast<unsigned char>(d)); }))
+        return "bad escape \\u: four hex digits needed";
+      unsigned cp = static_cast<unsigned>(std::stoul(std::string(digits), nullptr, 16));
+      if (cp == 0)
+        return "bad escape \\u0000: NUL is not allowed";
+      if (cp >= 0xD800 && cp <= 0xDFFF)
+        return "bad escape \\u" + std::string(digits) + ": a surrogate is not a character";
+      AppendUtf8(out, cp);
+      p += 4;
+      break;
+    }
+    default:
+      if (e > 0x20 && e < 0x7F)
+        return std::string("bad escape \\") + static_cast<char>(e);
+      return "bad escape: \\ followed by byte " + Hex2(e);
+    }
+  }
+}
+
+void SkipBlanks(std::string_view line, size_t &p) {
+  while (p < line.size() && IsBlank(line[p]))
+    ++p;
+}
+
+bool AtEndOrComment(std::string_view line, size_t p) {
+  SkipBlanks(line, p);
+  return p >= line.size() || line[p] == '#';
+}
+
+// The path as one line of a warning: a control character would break it.
+std::string Printable(const String &path) {
+  std::string s = path.ToStd();
+  for (char &c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      c = '?';
+  return s;
+}
+
+String Skipped(const String &path, int line, const std::string &what) {
+  std::string s = Printable(path);
+  if (line > 0)
+    s += ":" + std::to_string(line);
+  return String(s + ": " + what + "; file skipped");
+}
+
+} // namespace
+
+bool IsLanguageTag(std::string_view tag) {
+  size_t dash = tag.find('-');
+  if (dash != 2 && dash != 3)
+    return false;
+  for (size_t i = 0; i < dash; ++i)
+    if (tag[i] < 'a' || tag[i] > 'z')
+      return false;
+  std::string_view region = tag.substr(dash + 1);
+  auto all = [&](char lo, char hi) {
+    return std::all_of(region.begin(), region.end(), [&](char c) { return c >= lo && c <= hi; });
+  };
+  return (region.size() == 2 && all('A', 'Z')) || (region.size() == 3 && all('0', '9'));
+}
+
+TrParse ParseTrText(std::string_view text) {
+  TrParse r;
+  auto fail = [&](int line, std::string what) {
+    r.ok = false;
+    r.language = String();
+    r.entries.clear();
+    r.error_line = line;
+    r.error = String(std::move(what));
+    return r;
+  };
+
+  if (size_t bad = FindInvalidUtf8(text); bad != std::string_view::npos)
+    return fail(LineOf(text, bad), "invalid UTF-8");
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") // a byte-order mark some editors write
+    text.remove_prefix(3);
+
+  int language_line = 0;
+  std::map<std::string, int, std::less<>> seen; // original -> its line
+  int number = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t nl = text.find('\n', start);
+    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    start = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+
+    size_t p = 0;
+    SkipBlanks(line, p);
+    if (p >= line.size() || line[p] == '#')
+      continue;
+
+    if (line.substr(p, 8) == "language" && (p + 8 == line.size() || IsBlank(line[p + 8]) || line[p + 8] == '"')) {
+      p += 8;
+      SkipBlanks(line, p);
+      if (p >= line.size() || line[p] != '"')
+        return fail(number, "cannot parse: expected language \"xx-YY\"");
+      std::string tag;
+      if (std::string err = ReadQuoted(line, p, tag); !err.empty())
+        return fail(number, err);
+      if (!AtEndOrComment(line, p))
+        return fail(number, "cannot parse: unexpected text after the language");
+      if (language_line)
+        return fail(number, "second language line (the first is line " + std::to_string(language_line) + ")");
+      if (!IsLanguageTag(tag)) {
+        bool showable = tag.size() <= 32 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        return fail(number, showable ? "unknown language \"" + tag + "\"" : std::string("unknown language"));
+      }
+      language_line = number;
+      r.language = String(tag);
+      continue;
+    }
+
+    if (line[p] != '"')
+      return fail(number, kExpectEntry);
+    std::string original, translated;
+    if (std::string err = ReadQuoted(line, p, original); !err.empty())
+      return fail(number, err);
+    SkipBlanks(line, p);
+    if (p >= line.size() || line[p] != '=')
+      return fail(number, kExpectEntry);
+    ++p;
+    SkipBlanks(line, p);
+    if (p >= line.size() || line[p] != '"')
+      return fail(number, kExpectEntry);
+    if (std::string err = ReadQuoted(line, p, translated); !err.empty())
+      return fail(number, err);
+    if (!AtEndOrComment(line, p))
+      return fail(number, "cannot parse: unexpected text after the entry");
+    if (!language_line)
+      return fail(number, "entry before the language line");
+    if (original.empty())
+      return fail(number, "empty original text");
+    auto [it, fresh] = seen.emplace(original, number);
+    if (!fresh)
+      return fail(number, "same original text as line " + std::to_string(it->second));
+    if (!translated.empty())
+      r.entries.push_back({String(std::move(original)), String(std::move(translated))});
+  }
+  if (!language_line)
+    return fail(1, "no language line");
+  r.ok = true;
+  return r;
+}
+
+String EscapeTrText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+    case '\n': out += "\\n"; break;
+    case '\t': out += "\\t"; break;
+    case '\r': out += "\\r"; break;
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04X", c);
+        out += buf;
+      } else
+        out += ch;
+    }
+  }
+  return String(std::move(out));
+}
+
+String FormatTrTemplate(const char *language, const std::vector<String> &texts) {
+  String out =
+      "# Translation template. Write each text's translation between the empty\n"
+      "# quotes on its right and set the language line to the translation's\n"
+      "# language (such as \"de-DE\"). Put the file, under any name ending in\n"
+      "# \".tr\", beside the program. A translation left empty changes nothing.\n"
+      "# Escapes inside quotes: \\n line break, \\t tab, \\\" quote, \\\\ backslash.\n";
+  out << "language \"" << EscapeTrText(language ? language : "") << "\"\n\n";
+  for (const String &t : texts)
+    out << "\"" << EscapeTrText(t.View()) << "\" = \"\"\n";
+  return out;
+}
+
+String LoadTrFile(const String &path) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int fd = open(path.ToCString(), O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return Skipped(path, 0, std::string("cannot open: ") + std::strerror(errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Skipped(path, 0, "not a regular file");
+  }
+  // One byte past the limit tells a file that is too large.
+  std::string data(TR_FILE_LIMIT + 1, '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      return Skipped(path, 0, std::string("cannot read: ") + std::strerror(err));
+    }
+    if (n == 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (got > TR_FILE_LIMIT)
+    return Skipped(path, LineOf(data, TR_FILE_LIMIT),
+                   "file larger than " + std::to_string(TR_FILE_LIMIT) + " bytes");
+  data.resize(got);
+
+  TrParse parsed = ParseTrText(data);
+  if (!parsed.ok)
+    return Skipped(path, parsed.error_line, parsed.error.ToStd());
+  for (const TrEntry &e : parsed.entries)
+    RegisterTranslation(parsed.language.ToCString(), e.original, e.translated);
+  return String();
+}
+
+std::vector<String> LoadTrFolder(const String &folder) {
+  std::vector<String> warnings;
+  if (folder.IsEmpty())
+    return warnings;
+  DIR *dir = opendir(folder.ToCString());
+  if (!dir)
+    return warnings;
+  std::vector<std::string> names;
+  while (dirent *e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name.size() >= 3 && name.substr(name.size() - 3) == ".tr")
+      names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  std::string base = folder.ToStd();
+  if (base.back() != '/')
+    base += '/';
+  for (const std::string &name : names)
+    if (String w = LoadTrFile(String(base + name)); !w.IsEmpty())
+      warnings.push_back(w);
+  return warnings;
+}
+
+String ExportTrTemplate(const String &path) {
+  const String text = FormatTrTemplate(LNG_ENGLISH_US, GetTranslatableTexts());
+
+#ifdef SIGXFSZ
+  // A file-size limit must fail the write (and let us clean up), not end the process.
+  struct sigaction ignore{}, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &old);
+  struct Restore {
+    struct sigaction &old;
+    ~Restore() { sigaction(SIGXFSZ, &old, nullptr); }
+  } restore{old};
+#endif
+
+  // O_EXCL: a filled-in translation under this name must never be lost.
+  int fd = open(path.ToCString(), O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST)
+      return String(Printable(path) + " already exists; not overwritten");
+    return String("cannot create " + Printable(path) + ": " + std::strerror(errno));
+  }
+  auto failed = [&](int err) {
+    close(fd);
+    unlink(path.ToCString());
+    return String("cannot write " + Printable(path) + ": " + std::strerror(err));
+  };
+  const char *p = text.Begin();
+  size_t left = static_cast<size_t>(text.GetLength());
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return failed(n < 0 ? errno : ENOSPC);
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  // A full disk may only show when the data reaches it; EINVAL: no syncing here.
+  if (SyncFile(fd) != 0 && errno != EINVAL)
+    return failed(errno);
+  if (close(fd) != 0) {
+    int err = errno;
+    unlink(path.ToCString());
+    return String("cannot write " + Printable(path) + ": " + std::strerror(err));
+  }
+  return String();
+}
+
+} // namespace loom

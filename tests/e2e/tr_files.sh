@@ -1,0 +1,208 @@
+#!/bin/bash
+# Translation files beside the real program, under Xvfb: a filled-in exported
+# file changes the captions and the button in the running window (read through
+# AT-SPI) and not the title; files in the working directory count for nothing;
+# every faulty file gives its one warning line and the window still opens.
+#
+#   tr_files.sh PATH/TO/velvorn
+set -u
+if [[ -z "${TR_FILES_WORK:-}" ]]; then
+  # A session bus of our own, for AT-SPI, and a runtime folder of our own, made
+  # before the bus so that the AT-SPI bus it starts puts its socket there (else
+  # in ~/.cache, shared with every other run on the machine).
+  TR_FILES_WORK=$(mktemp -d)
+  mkdir -m 700 "$TR_FILES_WORK/runtime"
+  export TR_FILES_WORK XDG_RUNTIME_DIR="$TR_FILES_WORK/runtime"
+  exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
+SOURCE=$(realpath "$1")
+HERE=$(dirname "$(realpath "$0")")
+WORK=$TR_FILES_WORK
+PIDS=()
+cleanup() {
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILS=0
+fail() { echo "FAIL: $*" >&2; FAILS=$((FAILS + 1)); }
+expect_eq() { [[ "$2" == "$3" ]] || fail "$1: expected [$2], got [$3]"; }
+
+# until SECONDS COMMAND...: runs COMMAND until it succeeds or the deadline passes.
+until_ok() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
+# --- Display, window manager, accessibility bus --------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+PIDS+=($!)
+until_ok 20 test -s "$WORK/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$WORK/display")"
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+until_ok 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  { echo "openbox did not start: $(cat "$WORK/openbox.log")" >&2; exit 1; }
+# The session bus starts the AT-SPI bus on this first call.
+until_ok 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
+  { echo "the AT-SPI bus did not start" >&2; exit 1; }
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_QPA_PLATFORM
+
+# The program is copied into a folder of its own: that folder is "beside the executable".
+APP="$WORK/app"
+mkdir "$APP" && cp "$SOURCE" "$APP/velvorn"
+APP=$(cd "$APP" && pwd -P)
+CWD="$WORK/cwd"
+mkdir "$CWD"
+
+# start: runs the copy in CWD; sets PID, and ERRFILE for its standard error.
+start() {
+  ERRFILE="$WORK/stderr"
+  (cd "$CWD" && exec "$APP/velvorn") >/dev/null 2>"$ERRFILE" &
+  PID=$!
+  PIDS+=("$PID")
+}
+
+# window_opens: until the program shows its window "Velvorn" (or has ended).
+window_opens() {
+  local end=$((SECONDS + 20))
+  while ! xdotool search --all --pid "$PID" --name '^Velvorn$' >/dev/null 2>&1; do
+    kill -0 "$PID" 2>/dev/null || return 1
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
+# stop WHAT: ends the program with SIGTERM and checks that this is why it ended.
+stop() {
+  kill -TERM "$PID"
+  wait "$PID"
+  local status=$?
+  expect_eq "$1: exit status (143: ended by our SIGTERM, not a crash)" 143 "$status"
+}
+
+# shows WHAT EXPECTED: the window's captions, result label, button and title as read through AT-SPI.
+shows() {
+  local seen
+  seen=$(/usr/bin/python3 "$HERE/tr_window.py" "$PID")
+  expect_eq "$1: window" "$2" "$seen"
+}
+
+ENGLISH='window "Velvorn"
+label "Stitch Width: "
+label "Stitch Height: "
+label "Fabric Count: "
+label "Each stitch covers:"
+label "Extra fabric on each side: \n(inches)"
+label ""
+push button "Calculate"'
+
+TRANSLATED='window "Velvorn"
+label " Breite: "
+label "Höhe:  "
+label "Stoffdichte: "
+label "Jeder Stich deckt:"
+label "Zugabe je Seite:\n(Zoll)"
+label ""
+push button "Rechnen"'
+
+# Fills in an exported template: each empty translation, by its original.
+fill_in() { # LANGUAGE < template > filled
+  sed -e "s/^language \"en-US\"\$/language \"$1\"/" \
+    -e 's/^"Stitch Width: " = ""$/"Stitch Width: " = " Breite: "/' \
+    -e 's/^"Stitch Height: " = ""$/"Stitch Height: " = "Höhe:  "/' \
+    -e 's/^"Fabric Count: " = ""$/"Fabric Count: " = "Stoffdichte: "/' \
+    -e 's/^"Each stitch covers:" = ""$/"Each stitch covers:" = "Jeder Stich deckt:"/' \
+    -e 's/^"Extra fabric on each side: \\n(inches)" = ""$/"Extra fabric on each side: \\n(inches)" = "Zugabe je Seite:\\n(Zoll)"/' \
+    -e 's/^"Calculate" = ""$/"Calculate" = "Rechnen"/'
+}
+
+# --- The exported file, filled in, beside the program ---------------------------
+(cd "$CWD" && "$APP/velvorn" --export-tr >/dev/null) || fail "export failed"
+fill_in en-US <"$CWD/velvorn.tr" >"$WORK/en-US.tr"
+[[ $(grep -c '= ""$' "$WORK/en-US.tr") == 0 ]] || fail "fill_in left a text untranslated: $(cat "$WORK/en-US.tr")"
+fill_in de-DE <"$CWD/velvorn.tr" >"$WORK/de-DE.tr"
+mv "$CWD/velvorn.tr" "$WORK/template.tr"
+
+# rows: WHAT | file put beside the program | file in the working directory | expected window
+check_window() {
+  rm -f "$APP"/*.tr "$CWD"/*.tr
+  [[ -n "$2" ]] && cp "$2" "$APP/velvorn.tr"
+  [[ -n "$3" ]] && cp "$3" "$CWD/velvorn.tr"
+  start
+  if window_opens; then
+    shows "$1" "$4"
+    expect_eq "$1: window title (xdotool)" "Velvorn" "$(xdotool getwindowname "$(xdotool search --all --pid "$PID" --name '^Velvorn$' | head -1)")"
+    expect_eq "$1: standard error" "" "$(cat "$ERRFILE")"
+    stop "$1"
+  else
+    fail "$1: no window; stderr: $(cat "$ERRFILE")"
+  fi
+}
+check_window "no file" "" "" "$ENGLISH"
+check_window "filled-in en-US file beside the program" "$WORK/en-US.tr" "" "$TRANSLATED"
+check_window "exported file as it is" "$WORK/template.tr" "" "$ENGLISH"
+check_window "de-DE file while the language is en-US" "$WORK/de-DE.tr" "" "$ENGLISH"
+check_window "en-US file in the working directory only" "" "$WORK/en-US.tr" "$ENGLISH"
+
+# --- Faulty files: one warning line each, the window opens, nothing of them counts
+# Each file translates "Calculate" before its fault: skipped as a whole, the button
+# still reads "Calculate".
+GOOD_START='language "en-US"\n"Calculate" = "Rechnen"\n'
+make_big() { # past 1 MiB on line 1026: 41 bytes of entries, then lines of 1024 bytes
+  printf "$GOOD_START"
+  for ((i = 0; i < 1100; ++i)); do printf '#%01022d\n' 0; done
+}
+FAULTY=(
+  # name of the file | how to make it (run in $APP) | the warning after "velvorn: $APP/"
+  'bad-escape.tr|printf "$GOOD_START"'"'"'"Fabric Count: " = "Stoff\\q"\n'"'"' >bad-escape.tr|bad-escape.tr:3: bad escape \q; file skipped'
+  'language.tr|printf '"'"'language "english"\n"Calculate" = "Rechnen"\n'"'"' >language.tr|language.tr:1: unknown language "english"; file skipped'
+  'unterminated.tr|printf "$GOOD_START"'"'"'"Fabric Count: " = "Stoff\n'"'"' >unterminated.tr|unterminated.tr:3: unterminated text; file skipped'
+  'utf8.tr|printf "$GOOD_START"'"'"'"Fabric Count: " = "Stoff\xff"\n'"'"' >utf8.tr|utf8.tr:3: invalid UTF-8; file skipped'
+  'unparsable.tr|printf "$GOOD_START"'"'"'Fabric Count = Stoff\n'"'"' >unparsable.tr|unparsable.tr:3: cannot parse: expected "original" = "translation"; file skipped'
+  'big.tr|make_big >big.tr|big.tr:1026: file larger than 1048576 bytes; file skipped'
+  'folder.tr|mkdir folder.tr|folder.tr: not a regular file; file skipped'
+  'pipe.tr|mkfifo pipe.tr|pipe.tr: not a regular file; file skipped'
+  'dangling.tr|ln -s missing/file dangling.tr|dangling.tr: cannot open: No such file or directory; file skipped'
+)
+for row in "${FAULTY[@]}"; do
+  IFS='|' read -r name make warning <<<"$row"
+  rm -rf "$APP"/*.tr
+  (cd "$APP" && eval "$make") || { fail "$name: could not make the file"; continue; }
+  start
+  if window_opens; then
+    shows "$name" "$ENGLISH"
+    expect_eq "$name: standard error" "velvorn: $APP/$warning" "$(cat "$ERRFILE")"
+    stop "$name"
+  else
+    fail "$name: no window; stderr: $(cat "$ERRFILE")"
+  fi
+done
+
+# All of them at once, beside a good file: one line each, in name order, and the good file counts.
+rm -rf "$APP"/*.tr
+for row in "${FAULTY[@]}"; do
+  IFS='|' read -r name make warning <<<"$row"
+  (cd "$APP" && eval "$make")
+  echo "velvorn: $APP/$warning"
+done | LC_ALL=C sort >"$WORK/expected-warnings"
+cp "$WORK/en-US.tr" "$APP/good.tr"
+start
+if window_opens; then
+  shows "all faulty files and a good one" "$TRANSLATED"
+  expect_eq "all faulty files: standard error" "$(cat "$WORK/expected-warnings")" "$(cat "$ERRFILE")"
+  stop "all faulty files"
+else
+  fail "all faulty files: no window; stderr: $(cat "$ERRFILE")"
+fi
+
+if ((FAILS)); then
+  echo "$FAILS check(s) failed" >&2
+  exit 1
+fi
+echo "all translation file checks passed"

@@ -1,0 +1,335 @@
+// Translation files: the parser on good and faulty texts, loading files and
+// folders (what is registered, the one warning per faulty file), and writing
+// the template without ever losing a file.
+#include <loom/Tr.h>
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using loom::String;
+using loom::TrEntry;
+
+namespace {
+
+// A fresh folder per test, and the language and translations as a program starts.
+class TrFiles : public testing::Test {
+protected:
+  void SetUp() override {
+#ifdef _WIN32 // the Windows build runs these too (scripts/test-windows.sh)
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() / ("trfile-" + std::to_string(_getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(dir_);
+    ASSERT_TRUE(fs::create_directories(dir_));
+#else
+    char tmpl[] = "/tmp/trfile-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+#endif
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    loom::ClearTranslations();
+    loom::SetLanguage(loom::LNG_ENGLISH_US);
+  }
+  String Path(const std::string &name) const { return String((dir_ / name).string()); }
+  String Write(const std::string &name, const std::string &content) const {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return Path(name);
+  }
+  static std::string Read(const String &path) {
+    std::ifstream in(path.ToStd(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // What t_ gives for text while lang is the current language.
+  static std::string Shown(const char *lang, const char *text) {
+    loom::SetLanguage(lang);
+    std::string shown = t_(text);
+    loom::SetLanguage(loom::LNG_ENGLISH_US);
+    return shown;
+  }
+  fs::path dir_;
+};
+
+struct ParseCase {
+  const char *name;
+  std::string text;
+  const char *language;          // expected on success
+  std::vector<TrEntry> entries;  // expected on success
+  int error_line = 0;            // 0: the file is good
+  const char *error = "";
+};
+
+std::ostream &operator<<(std::ostream &os, const ParseCase &c) { return os << c.name; }
+
+const std::string kDe = "language \"de-DE\"\n";
+
+const ParseCase kParseCases[] = {
+    // Good files.
+    {"CommentsAndBlankLines",
+     "# Velvorn translation\n\n   # indented comment\nlanguage \"de-DE\"  # trailing comment\n\t \n"
+     "\"Calculate\" = \"Berechnen\" # trailing comment\n",
+     "de-DE", {{"Calculate", "Berechnen"}}},
+    {"EveryEscape",
+     kDe + "\"a\\tb\\\\c\\\"d\\re\" = \"\\u00e9\\u20AC \\\"x\\\"\"\n",
+     "de-DE", {{"a\tb\\c\"d\re", "\xC3\xA9\xE2\x82\xAC \"x\""}}},
+    {"CrlfLineEnds",
+     "language \"de-DE\"\r\n\"Stitch Width: \" = \"Stichbreite: \"\r\n\"Calculate\" = \"Berechnen\"\r\n",
+     "de-DE", {{"Stitch Width: ", "Stichbreite: "}, {"Calculate", "Berechnen"}}},
+    {"BlanksAtBothEndsKept",
+     kDe + "\t\"  Stitch Width: \"\t=   \" \tStichbreite:  \"  \n",
+     "de-DE", {{"  Stitch Width: ", " \tStichbreite:  "}}},
+    {"LineBreakInText",
+     kDe + "\"Extra fabric on each side: \\n(inches)\" = \"Stoff an jeder Seite: \\n(Zoll)\"\n",
+     "de-DE", {{"Extra fabric on each side: \n(inches)", "Stoff an jeder Seite: \n(Zoll)"}}},
+    {"EmptyTranslationIgnored",
+     kDe + "\"Stitch Width: \" = \"\"\n\"Calculate\" = \"Berechnen\"\n",
+     "de-DE", {{"Calculate", "Berechnen"}}},
+    {"RawUtf8AndTabInText",
+     kDe + "\"Fabric\tCount\" = \"Stoffdichte \xC3\xBC \xF0\x9F\xA7\xB5\"\n",
+     "de-DE", {{"Fabric\tCount", "Stoffdichte \xC3\xBC \xF0\x9F\xA7\xB5"}}},
+    {"ByteOrderMarkAndNoFinalLineBreak",
+     "\xEF\xBB\xBF" + kDe + "\"Calculate\" = \"Berechnen\"",
+     "de-DE", {{"Calculate", "Berechnen"}}},
+    {"RegionAsDigits", "language \"es-419\"\n\"Calculate\" = \"Calcular\"\n", "es-419", {{"Calculate", "Calcular"}}},
+    {"LanguageOnly", "language \"fil-PH\"\n", "fil-PH", {}},
+
+    // Faulty files: nothing of them is kept.
+    {"BadEscape", kDe + "\"Calculate\" = \"Berechnen\"\n\"Fabric\\q\" = \"x\"\n", "", {}, 3, "bad escape \\q"},
+    {"BackslashBeforeBlank", kDe + "\"a\\ b\" = \"x\"\n", "", {}, 2, "bad escape: \\ followed by byte 0x20"},
+    {"ShortUnicodeEscape", kDe + "\"a\" = \"\\u12G4\"\n", "", {}, 2, "bad escape \\u: four hex digits needed"},
+    {"UnicodeEscapeCutByLineEnd", kDe + "\"a\" = \"\\u12\n", "", {}, 2, "bad escape \\u: four hex digits needed"},
+    {"NulEscape", kDe + "\"a\" = \"x\\u0000y\"\n", "", {}, 2, "bad escape \\u0000: NUL is not allowed"},
+    {"SurrogateEscape", kDe + "\"a\" = \"\\uD83D\"\n", "", {}, 2, "bad escape \\uD83D: a surrogate is not a character"},
+    {"UnknownLanguage", "# made by hand\nlanguage \"german\"\n\"a\" = \"b\"\n", "", {}, 2, "unknown language \"german\""},
+    {"LanguageRegionLowerCase", "language \"de-de\"\n", "", {}, 1, "unknown language \"de-de\""},
+    {"LanguageWithoutRegion", "language \"de\"\n", "", {}, 1, "unknown language \"de\""},
+    {"LanguageWithLineBreakNotEchoed", "language \"de-\\nDE\"\n", "", {}, 1, "unknown language"},
+    {"LanguageNotQuoted", "language de-DE\n", "", {}, 1, "cannot parse: expected language \"xx-YY\""},
+    {"SecondLanguageLine", kDe + "\"a\" = \"b\"\nlanguage \"fr-FR\"\n", "", {}, 3,
+     "second language line (the first is line 1)"},
+    {"NoLanguageLine", "# only a comment\n\n", "", {}, 1, "no language line"},
+    {"EmptyFile", "", "", {}, 1, "no language line"},
+    {"EntryBeforeLanguage", "\"a\" = \"b\"\n" + kDe, "", {}, 1, "entry before the language line"},
+    {"UnterminatedTranslation", kDe + "\"Calculate\" = \"Berechnen\n\"a\" = \"b\"\n", "", {}, 2, "unterminated text"},
+    {"UnterminatedOriginal", kDe + "\n\"Calculate = Berechnen\n", "", {}, 3, "unterminated text"},
+    {"QuoteMissingInOriginal", kDe + "\"Calculate = \"Berechnen\"\n", "", {}, 2,
+     "cannot parse: expected \"original\" = \"translation\""},
+    {"BackslashAtLineEnd", kDe + "\"Extra \\\n(inches)\" = \"x\"\n", "", {}, 2, "unterminated text"},
+    {"InvalidUtf8", kDe + "\"a\" = \"b\"\n\"c\" = \"\xC3\x28\"\n", "", {}, 3, "invalid UTF-8"},
+    {"OverlongUtf8", kDe + "# \xC0\xAF\n", "", {}, 2, "invalid UTF-8"},
+    {"EncodedSurrogate", kDe + "\"a\" = \"\xED\xA0\x80\"\n", "", {}, 2, "invalid UTF-8"},
+    {"Utf8CutAtEnd", kDe + "\"a\" = \"b\" # \xE2\x82", "", {}, 2, "invalid UTF-8"},
+    {"InvalidUtf8InComment", "# \xFF\n" + kDe, "", {}, 1, "invalid UTF-8"},
+    {"BareWords", kDe + "Calculate = Berechnen\n", "", {}, 2, "cannot parse: expected \"original\" = \"translation\""},
+    {"MissingEquals", kDe + "\"a\" \"b\"\n", "", {}, 2, "cannot parse: expected \"original\" = \"translation\""},
+    {"MissingTranslation", kDe + "\"a\" =\n", "", {}, 2, "cannot parse: expected \"original\" = \"translation\""},
+    {"TextAfterEntry", kDe + "\"a\" = \"b\" \"c\"\n", "", {}, 2, "cannot parse: unexpected text after the entry"},
+    {"RawCarriageReturnInText", kDe + "\"a\rb\" = \"c\"\n", "", {}, 2,
+     "control character 0x0D in text; write it as an escape"},
+    {"NulByteInText", kDe + std::string("\"a\0b\" = \"c\"\n", 12), "", {}, 2,
+     "control character 0x00 in text; write it as an escape"},
+    {"EmptyOriginal", kDe + "\"\" = \"x\"\n", "", {}, 2, "empty original text"},
+    {"SameOriginalTwice", kDe + "\"a\" = \"\"\n# later\n\"a\" = \"b\"\n", "", {}, 4, "same original text as line 2"},
+};
+
+class TrParseTable : public TrFiles, public testing::WithParamInterface<ParseCase> {};
+
+// Each row twice: the pure parser, then the same bytes as a file that is loaded.
+TEST_P(TrParseTable, ParsesAndLoadsOrSkipsWithOneWarning) {
+  const ParseCase &c = GetParam();
+  const bool good = c.error_line == 0;
+
+  loom::TrParse p = loom::ParseTrText(c.text);
+  EXPECT_EQ(p.ok, good);
+  EXPECT_EQ(p.error_line, c.error_line);
+  EXPECT_EQ(p.error.ToStd(), c.error);
+  EXPECT_EQ(p.language.ToStd(), good ? c.language : "");
+  EXPECT_EQ(p.entries, good ? c.entries : std::vector<TrEntry>{});
+
+  String path = Write("x.tr", c.text);
+  String warning = loom::LoadTrFile(path);
+  if (good) {
+    EXPECT_EQ(warning.ToStd(), "");
+    for (const TrEntry &e : c.entries)
+      EXPECT_EQ(Shown(c.language, e.original.ToCString()), e.translated.ToStd()) << e.original.ToStd();
+  } else {
+    EXPECT_EQ(warning.ToStd(), path.ToStd() + ":" + std::to_string(c.error_line) + ": " + c.error + "; file skipped");
+    // The file is skipped as a whole: an entry before the fault counts neither.
+    EXPECT_EQ(Shown("de-DE", "Calculate"), "Calculate");
+    EXPECT_EQ(Shown("de-DE", "a"), "a");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TrParseTable, testing::ValuesIn(kParseCases),
+                         [](const testing::TestParamInfo<ParseCase> &i) { return std::string(i.param.name); });
+
+TEST(TrLanguageTag, AcceptsOnlyLanguageDashRegion) {
+  for (const char *tag : {"en-US", "de-DE", "fil-PH", "es-419"})
+    EXPECT_TRUE(loom::IsLanguageTag(tag)) << tag;
+  for (const char *tag : {"", "en", "en-", "-US", "EN-US", "en-us", "e-US", "engl-US", "en_US", "en-USA",
+                          "en-41", "en-4190", "en-US-x", "en--US", "\xC3\xA9n-US"})
+    EXPECT_FALSE(loom::IsLanguageTag(tag)) << tag;
+}
+
+// Whatever a text holds, written with EscapeTrText it reads back as itself.
+TEST(TrEscape, EveryTextReadsBackUnchanged) {
+  const std::string texts[] = {"Extra fabric on each side: \n(inches)", "  both ends  ", "tab\there",
+                               "quote \" and backslash \\ and \\n as written", "cr\r\n", "bell\x07 del\x7F",
+                               "caf\xC3\xA9 \xF0\x9F\xA7\xB5", "#not a comment", "\"\" = \"\""};
+  for (const std::string &t : texts) {
+    std::string escaped = loom::EscapeTrText(t).ToStd();
+    EXPECT_EQ(escaped.find('\n'), std::string::npos) << escaped;
+    loom::TrParse p = loom::ParseTrText("language \"en-US\"\n\"" + escaped + "\" = \"" + escaped + "\"\n");
+    ASSERT_TRUE(p.ok) << escaped << ": " << p.error.ToStd();
+    ASSERT_EQ(p.entries.size(), 1u);
+    EXPECT_EQ(p.entries[0].original.ToStd(), t);
+    EXPECT_EQ(p.entries[0].translated.ToStd(), t);
+  }
+}
+
+TEST(TrTemplate, ListsEveryTextWithAnEmptyTranslationAndChangesNothing) {
+  std::vector<String> texts = {"Width: ", "Two\nlines", "Say \"hi\""};
+  std::string t = loom::FormatTrTemplate("en-US", texts).ToStd();
+  EXPECT_NE(t.find("\nlanguage \"en-US\"\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n\"Width: \" = \"\"\n\"Two\\nlines\" = \"\"\n\"Say \\\"hi\\\"\" = \"\"\n"), std::string::npos) << t;
+  loom::TrParse p = loom::ParseTrText(t);
+  EXPECT_TRUE(p.ok) << p.error.ToStd();
+  EXPECT_EQ(p.language.ToStd(), "en-US");
+  EXPECT_TRUE(p.entries.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Files the parser never sees
+// ---------------------------------------------------------------------------
+
+TEST_F(TrFiles, FileOfExactlyTheLimitLoads) {
+  std::string text = "language \"de-DE\"\n\"Calculate\" = \"Berechnen\"\n";
+  text.append(loom::TR_FILE_LIMIT - text.size() - 1, '#');
+  text += '\n';
+  ASSERT_EQ(text.size(), loom::TR_FILE_LIMIT);
+  EXPECT_EQ(loom::LoadTrFile(Write("limit.tr", text)).ToStd(), "");
+  EXPECT_EQ(Shown("de-DE", "Calculate"), "Berechnen");
+}
+
+TEST_F(TrFiles, LargerFileIsSkippedAtTheLineWhereItPassesTheLimit) {
+  std::string text = "language \"de-DE\"\n\"Calculate\" = \"Berechnen\"\n";
+  std::string comment = "#" + std::string(1022, 'x') + "\n";
+  while (text.size() + comment.size() <= loom::TR_FILE_LIMIT)
+    text += comment;
+  int line = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  text += comment; // past the limit, on line `line`
+  String path = Write("big.tr", text);
+  EXPECT_EQ(loom::LoadTrFile(path).ToStd(),
+            path.ToStd() + ":" + std::to_string(line) + ": file larger than 1048576 bytes; file skipped");
+  EXPECT_EQ(Shown("de-DE", "Calculate"), "Calculate");
+}
+
+TEST_F(TrFiles, OnlyRegularFilesAreReadAndOpeningNeverBlocks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no FIFOs nor symbolic links without privileges on Windows";
+#else
+  fs::create_directory(dir_ / "folder.tr");
+  ASSERT_EQ(mkfifo(Path("pipe.tr").ToCString(), 0644), 0);
+  fs::create_symlink(dir_ / "missing" / "gone.tr", dir_ / "dangling.tr");
+
+  EXPECT_EQ(loom::LoadTrFile(Path("folder.tr")).ToStd(), Path("folder.tr").ToStd() + ": not a regular file; file skipped");
+  // No writer ever opens the FIFO: a blocking open would hang here.
+  EXPECT_EQ(loom::LoadTrFile(Path("pipe.tr")).ToStd(), Path("pipe.tr").ToStd() + ": not a regular file; file skipped");
+  EXPECT_EQ(loom::LoadTrFile(Path("dangling.tr")).ToStd(),
+            Path("dangling.tr").ToStd() + ": cannot open: No such file or directory; file skipped");
+#endif
+}
+
+TEST_F(TrFiles, FolderLoadsTrFilesInNameOrderAndWarnsOncePerFaultyFile) {
+  Write("b.tr", "language \"de-DE\"\n\"Calculate\" = \"Rechnen\"\n\"Fabric Count: \" = \"Stoffdichte: \"\n");
+  Write("a.tr", "language \"de-DE\"\n\"Calculate\" = \"Berechnen\"\n\"Stitch Width: \" = \"Stichbreite: \"\n");
+  Write("c.tr", "language \"de-DE\"\n\"Stitch Height: \" = \"Stichh\\x\"\n");
+  Write("d.tr.bak", "language \"de-DE\"\n\"Each stitch covers:\" = \"Ignored\"\n");
+  Write("notes.txt", "not a translation");
+  fs::create_directory(dir_ / "e.tr");
+
+  std::vector<String> warnings = loom::LoadTrFolder(String(dir_.string()));
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].ToStd(), Path("c.tr").ToStd() + ":2: bad escape \\x; file skipped");
+  EXPECT_EQ(warnings[1].ToStd(), Path("e.tr").ToStd() + ": not a regular file; file skipped");
+
+  EXPECT_EQ(Shown("de-DE", "Calculate"), "Rechnen"); // b.tr comes after a.tr
+  EXPECT_EQ(Shown("de-DE", "Stitch Width: "), "Stichbreite: ");
+  EXPECT_EQ(Shown("de-DE", "Fabric Count: "), "Stoffdichte: ");
+  EXPECT_EQ(Shown("de-DE", "Stitch Height: "), "Stitch Height: ");
+  EXPECT_EQ(Shown("de-DE", "Each stitch covers:"), "Each stitch covers:");
+}
+
+TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
+  EXPECT_TRUE(loom::LoadTrFolder(Path("missing")).empty());
+  EXPECT_TRUE(loom::LoadTrFolder(String()).empty());
+}
+
+// ---------------------------------------------------------------------------
+// The template file
+// ---------------------------------------------------------------------------
+
+class TrExport : public TrFiles {
+protected:
+  static void SetUpTestSuite() { loom::RegisterTranslatableTexts("test", {"Width: ", "Two\nlines"}); }
+  std::string Expected() const { return loom::FormatTrTemplate("en-US", loom::GetTranslatableTexts()).ToStd(); }
+};
+
+TEST_F(TrExport, WritesTheTemplateOfTheRegisteredTexts) {
+  String path = Path("velvorn.tr");
+  EXPECT_EQ(loom::ExportTrTemplate(path).ToStd(), "");
+  EXPECT_EQ(Read(path), Expected());
+  EXPECT_NE(Read(path).find("\"Two\\nlines\" = \"\"\n"), std::string::npos);
+}
+
+TEST_F(TrExport, NeverOverwritesAnExistingFile) {
+  String path = Write("velvorn.tr", "language \"de-DE\"\n\"Width: \" = \"Breite: \"\n");
+  EXPECT_EQ(loom::ExportTrTemplate(path).ToStd(), path.ToStd() + " already exists; not overwritten");
+  EXPECT_EQ(Read(path), "language \"de-DE\"\n\"Width: \" = \"Breite: \"\n");
+}
+
+TEST_F(TrExport, FileThatCannotBeCreatedIsReported) {
+  String path = Path("missing/velvorn.tr");
+  EXPECT_EQ(loom::ExportTrTemplate(path).ToStd(), "cannot create " + path.ToStd() + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+// A file-size limit makes a write fail half-way, as a full disk would.
+TEST_F(TrExport, FailedWriteLeavesNoFileBehind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file-size limit to set on Windows";
+#else
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  String path = Path("velvorn.tr");
+  String error = loom::ExportTrTemplate(path);
+  setrlimit(RLIMIT_FSIZE, &old);
+
+  EXPECT_EQ(error.ToStd(), "cannot write " + path.ToStd() + ": File too large");
+  EXPECT_FALSE(fs::exists(path.ToStd()));
+#endif
+}
+
+} // namespace
