@@ -51,6 +51,9 @@ namespace backend {
 void AttachChild(Ctrl &parent, Ctrl &child) {
   QWidget *w = qt::NativeWidget(child);
   w->setParent(qt::NativeWidget(parent));
+  // The caller places the child right after this. Unless it counts as sized,
+  // show() first sizes it to its hint: text layout thrown away at once.
+  w->setAttribute(Qt::WA_Resized);
   w->show(); // shown with its parent; setParent hides a widget
 }
 
