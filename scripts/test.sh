@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds Velvorn with its tests and runs them all with CTest; exits non-zero
+# if any fails. Needs no display and no input: the window tests use Qt's
+# offscreen platform, the end-to-end tests start their own Xvfb.
+#
+# Installs what it needs with apt-get (as root) when it is missing.
+# VELVORN_BUILD_DIR sets the build directory (default: build-test).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$root/scripts/packages.sh"
+build=${VELVORN_BUILD_DIR:-$root/build-test}
+jobs=$(build_jobs)
+start=$SECONDS
+
+packages=(
+  cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core # the build
+  libgtest-dev libgmock-dev                                      # the tests
+  xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
+)
+need_packages "${packages[@]}"
+
+cmake -S "$root" -B "$build" -G Ninja -DVELVORN_TESTS=ON
+cmake --build "$build" -j "$jobs"
+
+# Everything the tests need is installed: a missing tool is a failure, not a skip.
+export E2E_STRICT=1
+status=0
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" </dev/null || status=$?
+echo "scripts/test.sh: $((SECONDS - start)) s, exit code $status"
+exit "$status"
