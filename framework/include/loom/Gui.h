@@ -222,9 +222,28 @@ int RunGuiApp(int argc, char **argv, char **envp, void (*main_body)());
 
 } // namespace loom
 
+#ifdef _WIN32
+// Windows: the GUI subsystem's entry point. Only the instance handle is used;
+// the arguments and the environment are read from the system, as UTF-8.
+struct HINSTANCE__;
+namespace loom {
+int RunGuiApp(HINSTANCE__ *instance, void (*main_body)());
+} // namespace loom
+extern "C" int __stdcall WinMain(HINSTANCE__ *hInstance, HINSTANCE__ *hPrevInstance, char *lpCmdLine,
+                                 int nCmdShow);
+
+#define GUI_APP_MAIN                                                          \
+  static void LoomGuiMainBody_();                                             \
+  extern "C" int __stdcall WinMain(HINSTANCE__ *hInstance, HINSTANCE__ *,    \
+                                   char *, int) {                             \
+    return ::loom::RunGuiApp(hInstance, LoomGuiMainBody_);                    \
+  }                                                                           \
+  static void LoomGuiMainBody_()
+#else
 #define GUI_APP_MAIN                                                          \
   static void LoomGuiMainBody_();                                             \
   int main(int argc, char **argv, char **envp) {                              \
     return ::loom::RunGuiApp(argc, argv, envp, LoomGuiMainBody_);             \
   }                                                                           \
   static void LoomGuiMainBody_()
+#endif

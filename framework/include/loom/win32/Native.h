@@ -1,0 +1,18 @@
+// The Win32 back end's view of a control, for code that must reach the window
+// itself (tests that send messages, tools) without including <windows.h> here.
+#pragma once
+
+#include <loom/Gui.h>
+
+#include <string>
+
+struct HWND__;
+
+namespace loom::win32 {
+
+HWND__ *NativeWindow(const Ctrl &ctrl);                       // the window the control owns; never null
+std::wstring ToWide(const String &s);                         // UTF-8 to UTF-16
+String FromWide(const wchar_t *s, int len = -1);              // UTF-16 to UTF-8; len -1: up to the NUL
+Ctrl *CtrlFromWindow(HWND__ *hwnd);                           // the control owning hwnd, or null
+
+} // namespace loom::win32

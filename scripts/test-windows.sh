@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Tests the Windows build under Wine, with no display and no standard input.
+#
+#   bash scripts/test-windows.sh
+#
+# 1. Builds everything for Windows (scripts/build-windows.sh all).
+# 2. velvorn.exe's PE header: 64-bit (machine 0x8664, PE32+) and the GUI
+#    subsystem (2).
+# 3. On a private Xvfb with openbox and a fresh Wine prefix: the layer's
+#    neutral tests and the Win32 back end's tests (CTest, each under wine64).
+# 4. The real velvorn.exe, seen from outside by tests/windows/inspect.exe (a
+#    Win32 console helper asking the controls for their texts, as the system's
+#    inspection tools do): the window "Velvorn" is mapped with the zoomed
+#    layout size as its client area; digits typed with xdotool (letters
+#    among them, which the fields refuse) and a click on "Calculate" give the
+#    calculation's text; WM_CLOSE ends the process with exit code 0. A second
+#    run is closed by the window manager at once and ends with 0 too.
+# Every wait is bounded; Xvfb, openbox and the wineserver are stopped on exit.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export BUILD_DIR=${BUILD_DIR:-$ROOT/build-win}
+exec </dev/null
+
+need=()
+for pkg in wine64 xvfb openbox xdotool; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
+done
+if ((${#need[@]})); then
+  echo "== installing ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null ||
+    { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null; }
+fi
+WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+bash "$ROOT/scripts/build-windows.sh" all
+
+EXE=$BUILD_DIR/calculator/velvorn.exe
+INSPECT=$BUILD_DIR/tests/windows/inspect.exe
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# --- 2. the executable's header ------------------------------------------------
+# Little-endian fields: the PE header's offset at 0x3c; there "PE\0\0", the
+# machine (2 bytes), and 20 bytes on the optional header's magic (0x20b: PE32+)
+# with the subsystem 68 bytes into it.
+le() { od -An -t u1 -j "$2" -N "$3" "$1" | awk '{ v = 0; for (i = NF; i >= 1; --i) v = v * 256 + $i; print v }'; }
+pe=$(le "$EXE" 60 4)
+signature=$(od -An -c -j "$pe" -N 4 "$EXE" | tr -d ' ')
+machine=$(printf '0x%x' "$(le "$EXE" $((pe + 4)) 2)")
+magic=$(printf '0x%x' "$(le "$EXE" $((pe + 24)) 2)")
+subsystem=$(le "$EXE" $((pe + 24 + 68)) 2)
+if [[ $signature == 'PE\0\0' && $machine == 0x8664 && $magic == 0x20b && $subsystem == 2 ]]; then
+  pass "velvorn.exe is PE32+ for x86-64 (machine $machine, magic $magic), GUI subsystem ($subsystem)"
+else
+  fail "velvorn.exe header: signature '$signature' machine $machine magic $magic subsystem $subsystem"
+fi
+if command -v x86_64-w64-mingw32-objdump >/dev/null; then
+  dlls=$(x86_64-w64-mingw32-objdump -p "$EXE" | awk '/DLL Name:/ { print $3 }' | tr '\n' ' ')
+  echo "   imports only: $dlls"
+  if grep -qiE 'libstdc|libgcc|libwinpthread' <<<"$dlls"; then fail "velvorn.exe needs MinGW's DLLs: $dlls"; fi
+fi
+
+# --- a private X server, window manager and Wine prefix -------------------------
+work=$(mktemp -d)
+xvfb_pid= wm_pid= app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  WINEPREFIX=$work/prefix timeout 20 "$WINESERVER" -k 2>/dev/null || true
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for ((i = 0; i < 100; ++i)); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+echo "== preparing a Wine prefix"
+timeout 180 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || { echo "wineboot failed:"; tail "$work/wineboot.log"; exit 1; }
+timeout 60 "$WINESERVER" -w || true
+
+# --- 3. the tests under CTest ----------------------------------------------------
+echo "== tests under Wine (display $DISPLAY)"
+if ! ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 120; then
+  fail "CTest under Wine"
+fi
+
+# --- 4. the real program ---------------------------------------------------------
+inspect() { timeout 20 "$WINE" "$INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
+
+# Waits (at most 60 s) until the window "Velvorn" answers the helper.
+wait_window() {
+  local deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
+    inspect Velvorn >/dev/null && return 0
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits (at most 30 s) for the program to end; sets rc to its exit code.
+# (Not in a subshell: only this shell can wait for its child.)
+wait_exit() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)) && kill -0 "$app_pid" 2>/dev/null; do sleep 0.2; done
+  if kill -0 "$app_pid" 2>/dev/null; then rc=timeout; return; fi
+  rc=0
+  wait "$app_pid" || rc=$?
+  app_pid=
+}
+
+# The children in the layout's order: captions, fields, results, the button.
+SIZE_WIDTH=1 SIZE_HEIGHT=3 FABRIC_COUNT=5 STITCH_COVERS=7 EXTRA_FABRIC=9 RESULTS=10 CALCBUTTON=11
+
+type_into() { # INDEX TEXT: a real click into the field, then real key presses
+  local xy
+  xy=$(inspect Velvorn --center "$1")
+  xdotool mousemove ${xy} click 1
+  xdotool type --delay 20 "$2"
+}
+
+echo "== velvorn.exe under Wine"
+cp "$EXE" "$work/velvorn.exe" # a folder of its own: no stray translation files
+"$WINE" "$work/velvorn.exe" >"$work/app.log" 2>&1 &
+app_pid=$!
+if ! wait_window; then
+  fail "no window titled Velvorn"
+  cat "$work/app.log"
+else
+  pass "window titled \"Velvorn\" is there"
+  xdotool search --sync --onlyvisible --name '^Velvorn$' >/dev/null 2>&1 &&
+    pass "its X window is mapped" || fail "its X window is not mapped"
+  client=$(inspect Velvorn --client)
+  expected=$(inspect --zoom 308 280)
+  [[ -n $client && $client == "$expected" ]] && pass "client area $client, the zoomed layout size" ||
+    fail "client area '$client', expected the zoomed layout size '$expected'"
+  results_rect=$(inspect Velvorn | awk -v n=$RESULTS '$1 == n { print $3 }')
+  # LeftPosZ(16, 272).TopPosZ(148, 112): edge and size are zoomed each on its own.
+  zoom_pos=$(inspect --zoom 16 148) zoom_size=$(inspect --zoom 272 112)
+  want_rect="${zoom_pos%x*},${zoom_pos#*x},$((${zoom_pos%x*} + ${zoom_size%x*})),$((${zoom_pos#*x} + ${zoom_size#*x}))"
+  [[ $results_rect == "$want_rect" ]] && pass "result area at $results_rect" ||
+    fail "result area at '$results_rect', expected '$want_rect'"
+
+  type_into $SIZE_WIDTH "1x00"   # the x is refused
+  type_into $SIZE_HEIGHT "70"
+  type_into $FABRIC_COUNT "14"
+  type_into $STITCH_COVERS "1"
+  type_into $EXTRA_FABRIC "3a"   # so is the a
+  listing=$(inspect Velvorn)
+  fields=$(awk -v a=$SIZE_WIDTH -v b=$SIZE_HEIGHT -v c=$FABRIC_COUNT -v d=$STITCH_COVERS -v e=$EXTRA_FABRIC \
+    '$1 == a || $1 == b || $1 == c || $1 == d || $1 == e { print $4 }' <<<"$listing" | tr '\n' ' ')
+  [[ $fields == "100 70 14 1 3 " ]] && pass "typed fields hold: $fields" || fail "typed fields hold '$fields'"
+
+  xy=$(inspect Velvorn --center $CALCBUTTON)
+  xdotool mousemove ${xy} click 1
+  want='The stitched area will be 7  1/8 inches wide \n and 5 inches high\n\nThe fabric size should be 13  1/8 inches\n and 11 inches high \n'
+  got= deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    got=$(inspect Velvorn | awk -v n=$RESULTS '$1 == n { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }')
+    [[ $got == "$want" ]] && break
+    sleep 0.2
+  done
+  [[ $got == "$want" ]] && pass "results after Calculate: $got" || fail "results '$got', expected '$want'"
+
+  inspect Velvorn --close
+  wait_exit
+  [[ $rc == 0 ]] && pass "WM_CLOSE ends velvorn.exe with exit code 0" || fail "after WM_CLOSE: exit code '$rc'"
+fi
+
+echo "== velvorn.exe closed by the window manager right after start"
+"$WINE" "$work/velvorn.exe" >"$work/app2.log" 2>&1 &
+app_pid=$!
+if ! wait_window; then
+  fail "second run: no window titled Velvorn"
+else
+  xdotool search --sync --onlyvisible --name '^Velvorn$' windowactivate --sync key --clearmodifiers alt+F4 \
+    >/dev/null 2>&1 || true
+  wait_exit
+  [[ $rc == 0 ]] && pass "the window manager's close ends it with exit code 0" || fail "after Alt+F4: exit code '$rc'"
+fi
+
+if ((failures)); then
+  echo "== Windows tests: $failures failed"
+  exit 1
+fi
+echo "== Windows tests: all passed"
