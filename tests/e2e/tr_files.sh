@@ -7,14 +7,29 @@
 #   tr_files.sh PATH/TO/velvorn
 set -u
 if [[ -z "${TR_FILES_WORK:-}" ]]; then
+  # Without the tools this test is skipped (77), or fails under E2E_STRICT=1.
+  missing=()
+  for tool in Xvfb openbox xdotool wmctrl dbus-run-session dbus-send; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  done
+  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || missing+=("python3-gi with Atspi")
+  if ((${#missing[@]})); then
+    echo "missing ${missing[*]}" >&2
+    [[ ${E2E_STRICT:-0} == 1 ]] && exit 1
+    echo "SKIPPED" >&2
+    exit 77
+  fi
   # A session bus of our own, for AT-SPI, and a runtime folder of our own, made
   # before the bus so that the AT-SPI bus it starts puts its socket there (else
-  # in ~/.cache, shared with every other run on the machine).
+  # in ~/.cache, shared with every other run on the machine); no DISPLAY, so
+  # that it is not announced on another X server. The daemons' chatter goes to
+  # a log; our own output goes on through fds 3 and 4.
   TR_FILES_WORK=$(mktemp -d)
   mkdir -m 700 "$TR_FILES_WORK/runtime"
-  export TR_FILES_WORK XDG_RUNTIME_DIR="$TR_FILES_WORK/runtime"
-  exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+  exec env -u DISPLAY -u AT_SPI_BUS_ADDRESS TR_FILES_WORK="$TR_FILES_WORK" XDG_RUNTIME_DIR="$TR_FILES_WORK/runtime" \
+    dbus-run-session -- bash "$0" "$@" 3>&2 4>&1 >>"$TR_FILES_WORK/bus.log" 2>&1
 fi
+exec 1>&4 2>&3 3>&- 4>&-
 SOURCE=$(realpath "$1")
 HERE=$(dirname "$(realpath "$0")")
 WORK=$TR_FILES_WORK
@@ -43,9 +58,9 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/n
 PIDS+=($!)
 until_ok 20 test -s "$WORK/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$WORK/display")"
-openbox >"$WORK/openbox.log" 2>&1 &
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 PIDS+=($!)
-until_ok 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+until_ok 20 wmctrl -m ||
   { echo "openbox did not start: $(cat "$WORK/openbox.log")" >&2; exit 1; }
 # The session bus starts the AT-SPI bus on this first call.
 until_ok 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
@@ -68,22 +83,28 @@ start() {
   PIDS+=("$PID")
 }
 
-# window_opens: until the program shows its window "Velvorn" (or has ended).
+# window_opens: until the program shows its window "Velvorn", managed by the
+# window manager (or has ended); sets WIN.
 window_opens() {
   local end=$((SECONDS + 20))
-  while ! xdotool search --all --pid "$PID" --name '^Velvorn$' >/dev/null 2>&1; do
+  until WIN=$(xdotool search --all --onlyvisible --pid "$PID" --name '^Velvorn$' 2>/dev/null | head -1) &&
+    [[ -n "$WIN" ]] && wmctrl -l | grep -qi "^$(printf '0x%08x' "$WIN") "; do
     kill -0 "$PID" 2>/dev/null || return 1
     ((SECONDS < end)) || return 1
     sleep 0.05
   done
 }
 
-# stop WHAT: ends the program with SIGTERM and checks that this is why it ended.
-stop() {
-  kill -TERM "$PID"
-  wait "$PID"
-  local status=$?
-  expect_eq "$1: exit status (143: ended by our SIGTERM, not a crash)" 143 "$status"
+# close WHAT: closes the window as its title bar's close button does (the
+# window manager sends WM_DELETE_WINDOW) and checks that the program ends with 0.
+close() {
+  wmctrl -i -c "$(printf '0x%08x' "$WIN")"
+  if until_ok 20 eval '! kill -0 "$PID" 2>/dev/null || [[ $(ps -o stat= -p "$PID") == Z* ]]'; then
+    wait "$PID"
+    expect_eq "$1: exit code after closing the window" 0 "$?"
+  else
+    fail "$1: still running after its window was closed"
+  fi
 }
 
 # shows WHAT EXPECTED: the window's captions, result label, button and title as read through AT-SPI.
@@ -137,9 +158,9 @@ check_window() {
   start
   if window_opens; then
     shows "$1" "$4"
-    expect_eq "$1: window title (xdotool)" "Velvorn" "$(xdotool getwindowname "$(xdotool search --all --pid "$PID" --name '^Velvorn$' | head -1)")"
+    expect_eq "$1: window title (xdotool)" "Velvorn" "$(xdotool getwindowname "$WIN")"
     expect_eq "$1: standard error" "" "$(cat "$ERRFILE")"
-    stop "$1"
+    close "$1"
   else
     fail "$1: no window; stderr: $(cat "$ERRFILE")"
   fi
@@ -178,7 +199,7 @@ for row in "${FAULTY[@]}"; do
   if window_opens; then
     shows "$name" "$ENGLISH"
     expect_eq "$name: standard error" "velvorn: $APP/$warning" "$(cat "$ERRFILE")"
-    stop "$name"
+    close "$name"
   else
     fail "$name: no window; stderr: $(cat "$ERRFILE")"
   fi
@@ -196,7 +217,7 @@ start
 if window_opens; then
   shows "all faulty files and a good one" "$TRANSLATED"
   expect_eq "all faulty files: standard error" "$(cat "$WORK/expected-warnings")" "$(cat "$ERRFILE")"
-  stop "all faulty files"
+  close "all faulty files"
 else
   fail "all faulty files: no window; stderr: $(cat "$ERRFILE")"
 fi
