@@ -15,6 +15,10 @@
 #    among them, which the fields refuse) and a click on "Calculate" give the
 #    calculation's text; WM_CLOSE ends the process with exit code 0. A second
 #    run is closed by the window manager at once and ends with 0 too.
+# 5. Translations on Windows: "--export-tr" writes velvorn.tr (not
+#    velvorn.exe.tr) into the working folder; files beside the executable
+#    translate the captions and the button, not the title, and a faulty one
+#    is named in a warning while the window still opens.
 # Every wait is bounded; Xvfb, openbox and the wineserver are stopped on exit.
 set -euo pipefail
 
@@ -189,6 +193,43 @@ else
     >/dev/null 2>&1 || true
   wait_exit
   [[ $rc == 0 ]] && pass "the window manager's close ends it with exit code 0" || fail "after Alt+F4: exit code '$rc'"
+fi
+
+# --- 5. translations ------------------------------------------------------------
+echo "== velvorn.exe --export-tr"
+mkdir -p "$work/export"
+rc=0
+(cd "$work/export" && timeout 60 "$WINE" "$work/velvorn.exe" --export-tr >"$work/export.log" 2>&1) || rc=$?
+if [[ $rc == 0 && -f $work/export/velvorn.tr ]] && grep -qx '"Calculate" = ""' "$work/export/velvorn.tr" &&
+  grep -q 'velvorn.tr' "$work/export.log"; then
+  pass "--export-tr wrote velvorn.tr in the working folder and said where ($(tr -d '\r' <"$work/export.log"))"
+else
+  fail "--export-tr: exit code $rc, files: $(ls "$work/export"), output: $(cat "$work/export.log")"
+fi
+
+echo "== translation files beside velvorn.exe"
+mkdir -p "$work/tr"
+cp "$EXE" "$work/tr/velvorn.exe"
+printf 'language "en-US"\r\n"Calculate" = "Compute"\r\n"Stitch Width: " = "Breite: "\r\n' >"$work/tr/en.tr"
+printf 'language "en-US"\n"Fabric Count: " = "bad \\q"\n' >"$work/tr/zz-bad.tr"
+"$WINE" "$work/tr/velvorn.exe" >"$work/app3.log" 2>&1 &
+app_pid=$!
+if ! wait_window; then
+  fail "with translation files: no window titled Velvorn"
+  cat "$work/app3.log"
+else
+  listing=$(inspect Velvorn)
+  button=$(awk -v n=$CALCBUTTON '$1 == n { print $4 }' <<<"$listing")
+  caption=$(awk '$1 == 0 { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }' <<<"$listing")
+  [[ $button == Compute && $caption == "Breite: " ]] &&
+    pass "en.tr beside the program: button \"$button\", caption \"$caption\", title still Velvorn" ||
+    fail "with en.tr: button '$button', caption '$caption'"
+  inspect Velvorn --close
+  wait_exit
+  [[ $rc == 0 ]] || fail "with translation files: exit code '$rc'"
+  warning=$(tr -d '\r' <"$work/app3.log" | grep 'zz-bad.tr:2: ' || true)
+  [[ $warning == *"; file skipped" ]] && pass "the faulty file is named: $warning" ||
+    fail "no warning for zz-bad.tr; the program said: $(cat "$work/app3.log")"
 fi
 
 if ((failures)); then

@@ -2,7 +2,18 @@
 
 #include <loom/Tr.h>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <filesystem>
+#else
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdio>
@@ -12,6 +23,26 @@
 namespace loom {
 
 namespace {
+#ifdef _WIN32
+// Windows keeps names, paths and the environment in UTF-16; the layer's Strings are UTF-8.
+constexpr const char *kPathSeparators = "\\/";
+std::wstring Wide(const char *s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
+  std::wstring w(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s, -1, w.data(), n);
+  w.resize(w.size() - 1);
+  return w;
+}
+String Utf8(const wchar_t *w, int len) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, len, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, len, s.data(), n, nullptr, nullptr);
+  return String(std::move(s));
+}
+#else
+constexpr const char *kPathSeparators = "/";
+#endif
+
 int exit_code = 0;
 std::vector<String> &Args() { static std::vector<String> v; return v; }
 std::vector<String> &Env() { static std::vector<String> v; return v; }
@@ -29,19 +60,36 @@ const std::vector<String> &CommandLine() { return Args(); }
 const std::vector<String> &Environment() { return Env(); }
 
 String GetEnv(const char *name) {
+#ifdef _WIN32
+  const wchar_t *w = name ? _wgetenv(Wide(name).c_str()) : nullptr;
+  return w ? Utf8(w, static_cast<int>(wcslen(w))) : String();
+#else
   const char *v = name ? std::getenv(name) : nullptr;
   return v ? String(v) : String();
+#endif
 }
 
 String GetExeFilePath() {
+#ifdef _WIN32
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) { // a path may be longer than MAX_PATH: grow until it fits
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0)
+      return String();
+    if (n < buf.size())
+      return Utf8(buf.data(), static_cast<int>(n));
+    buf.resize(buf.size() * 2);
+  }
+#else
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   return n > 0 ? String(buf, static_cast<int>(n)) : String();
+#endif
 }
 
 String GetExeFolder() {
   const std::string path = GetExeFilePath().ToStd(); // a copy: the String is a temporary
-  size_t slash = path.rfind('/');
+  size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? String() : String(path.substr(0, slash));
 }
 
@@ -51,22 +99,37 @@ String ProgramName(const char *argv0) {
   std::string path = GetExeFilePath().ToStd();
   if (path.empty() && argv0)
     path = argv0;
-  size_t slash = path.rfind('/');
+  size_t slash = path.find_last_of(kPathSeparators);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+#ifdef _WIN32
+  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+    name.resize(name.size() - 4); // velvorn.exe writes velvorn.tr
+#endif
   return String(name.empty() ? "program" : name);
 }
 
 // "--export-tr": the template goes to the working directory, never over a file.
 int ExportTranslations(const String &program) {
+#ifdef _WIN32
+  std::error_code failed;
+  std::filesystem::path wcwd = std::filesystem::current_path(failed);
+  char *cwd = failed ? nullptr : _strdup(Utf8(wcwd.c_str(), static_cast<int>(wcwd.native().size())).ToCString());
+#else
   char *cwd = getcwd(nullptr, 0);
+#endif
   if (!cwd) {
     std::fprintf(stderr, "%s: cannot export translations: no working directory\n", program.ToCString());
     return 1;
   }
   std::string path = cwd;
   std::free(cwd);
+#ifdef _WIN32
+  if (path.empty() || (path.back() != '\\' && path.back() != '/'))
+    path += '\\';
+#else
   if (path.empty() || path.back() != '/')
     path += '/';
+#endif
   path += program.ToStd() + ".tr";
   String error = ExportTrTemplate(String(path));
   if (!error.IsEmpty()) {

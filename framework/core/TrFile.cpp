@@ -15,6 +15,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+
+#include <filesystem>
 #endif
 
 // Flags that only some systems have (the Win32 CRT lacks the POSIX ones).
@@ -34,6 +36,20 @@
 namespace loom {
 
 namespace {
+
+// Paths are UTF-8. Windows' narrow file calls would read them in the ANSI code
+// page, so there they go through the wide calls.
+#ifdef _WIN32
+std::filesystem::path WidePath(const String &path) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t *>(path.Begin()), static_cast<size_t>(path.GetLength())));
+}
+int OpenPath(const String &path, int flags, int mode = 0) { return _wopen(WidePath(path).c_str(), flags, mode); }
+int UnlinkPath(const String &path) { return _wunlink(WidePath(path).c_str()); }
+#else
+int OpenPath(const String &path, int flags, int mode = 0) { return open(path.ToCString(), flags, mode); }
+int UnlinkPath(const String &path) { return unlink(path.ToCString()); }
+#endif
 
 int SyncFile(int fd) {
 #ifdef _WIN32
@@ -328,9 +344,16 @@ String FormatTrTemplate(const char *language, const std::vector<String> &texts) 
 
 String LoadTrFile(const String &path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  int fd = open(path.ToCString(), O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return Skipped(path, 0, std::string("cannot open: ") + std::strerror(errno));
+  int fd = OpenPath(path, O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    int err = errno;
+#ifdef _WIN32
+    std::error_code ec; // Windows will not open a folder at all: say what it is
+    if (std::filesystem::exists(WidePath(path), ec) && !std::filesystem::is_regular_file(WidePath(path), ec))
+      return Skipped(path, 0, "not a regular file");
+#endif
+    return Skipped(path, 0, std::string("cannot open: ") + std::strerror(err));
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -370,20 +393,36 @@ std::vector<String> LoadTrFolder(const String &folder) {
   std::vector<String> warnings;
   if (folder.IsEmpty())
     return warnings;
+  std::vector<std::string> names;
+#ifdef _WIN32
+  std::error_code failed;
+  for (std::filesystem::directory_iterator it(WidePath(folder), failed), end; !failed && it != end;
+       it.increment(failed)) {
+    std::u8string u8 = it->path().filename().u8string();
+    std::string name(u8.begin(), u8.end());
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".tr") == 0)
+      names.push_back(std::move(name));
+  }
+#else
   DIR *dir = opendir(folder.ToCString());
   if (!dir)
     return warnings;
-  std::vector<std::string> names;
   while (dirent *e = readdir(dir)) {
     std::string_view name = e->d_name;
     if (name.size() >= 3 && name.substr(name.size() - 3) == ".tr")
       names.emplace_back(name);
   }
   closedir(dir);
+#endif
   std::sort(names.begin(), names.end());
   std::string base = folder.ToStd();
+#ifdef _WIN32
+  if (base.back() != '/' && base.back() != '\\')
+    base += '\\';
+#else
   if (base.back() != '/')
     base += '/';
+#endif
   for (const std::string &name : names)
     if (String w = LoadTrFile(String(base + name)); !w.IsEmpty())
       warnings.push_back(w);
@@ -406,7 +445,7 @@ String ExportTrTemplate(const String &path) {
 #endif
 
   // O_EXCL: a filled-in translation under this name must never be lost.
-  int fd = open(path.ToCString(), O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  int fd = OpenPath(path, O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     if (errno == EEXIST)
       return String(Printable(path) + " already exists; not overwritten");
@@ -414,7 +453,7 @@ String ExportTrTemplate(const String &path) {
   }
   auto failed = [&](int err) {
     close(fd);
-    unlink(path.ToCString());
+    UnlinkPath(path);
     return String("cannot write " + Printable(path) + ": " + std::strerror(err));
   };
   const char *p = text.Begin();
@@ -433,7 +472,7 @@ String ExportTrTemplate(const String &path) {
     return failed(errno);
   if (close(fd) != 0) {
     int err = errno;
-    unlink(path.ToCString());
+    UnlinkPath(path);
     return String("cannot write " + Printable(path) + ": " + std::strerror(err));
   }
   return String();
