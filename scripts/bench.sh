@@ -9,9 +9,12 @@
 #    drift in the machine's load hits both alike. Each run is timed from fork
 #    to its window being mapped and to its first drawing, then closed with
 #    WM_DELETE_WINDOW; its peak resident memory comes from wait4.
-#    Prints medians, interquartile ranges and the velvorn/baseline ratios with
-#    PASS/FAIL against the goal (time <= 1.05x, memory <= 1.10x). The verdict
-#    is information only: this script fails only when it cannot measure.
+#    Prints medians and quartiles, and the velvorn/baseline ratios: of the
+#    medians, and run by run (run i of one against run i of the other). The
+#    median run-by-run ratio is held against the goal (time <= 1.05x, memory
+#    <= 1.10x) as PASS/FAIL; that verdict is information only: this script
+#    fails only when it cannot measure.
+#    Then one run of each under callgrind: instructions executed, start to close.
 # 2. Per-call costs (Google Benchmark): FormatInches, Calculate.
 #
 # BUILD_DIR (default build-bench) is where it builds; raw figures land in
@@ -24,9 +27,9 @@ RUNS=30
 MICRO=1
 while (($#)); do
   case $1 in
-    -n) RUNS=$2; shift 2 ;;
+    -n) RUNS=${2-}; shift $(($# > 1 ? 2 : 1)) ;;
     --no-micro) MICRO=0; shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) echo "bench.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -34,7 +37,7 @@ done
 
 # --- tools -------------------------------------------------------------------
 need=()
-for pkg in xvfb openbox libx11-dev libxdamage-dev libbenchmark-dev cmake ninja-build; do
+for pkg in xvfb openbox valgrind libx11-dev libxdamage-dev libbenchmark-dev cmake ninja-build; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
 done
 if ((${#need[@]})); then
@@ -141,7 +144,23 @@ awk -F'\t' -v failures="$failures" '
     return sprintf("%9.1f  [%8.1f .. %8.1f]  IQR %7.1f", q(v, n, 0.5), q(v, n, 0.25), q(v, n, 0.75),
                    q(v, n, 0.75) - q(v, n, 0.25))
   }
-  NR > 1 { rows++; name[rows] = $1; val[rows, 3] = $3; val[rows, 4] = $4; val[rows, 5] = $5 }
+  # Runs i of both programs sat side by side: the median of their ratios
+  # cancels slow drift in the load on the machine better than a ratio of medians.
+  function paired(col,   n, i, j, t, v) {
+    n = 0
+    for (r in runs)
+      if (("velvorn", r, col) in by_run && ("baseline", r, col) in by_run && by_run["baseline", r, col] > 0)
+        v[n++] = by_run["velvorn", r, col] / by_run["baseline", r, col]
+    for (i = 1; i < n; i++)
+      for (j = i; j > 0 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    pmed[col] = n ? q(v, n, 0.5) : -1
+    return n ? sprintf("%.3f [%.3f .. %.3f]", q(v, n, 0.5), q(v, n, 0.25), q(v, n, 0.75)) : "none"
+  }
+  NR > 1 {
+    rows++; name[rows] = $1; val[rows, 3] = $3; val[rows, 4] = $4; val[rows, 5] = $5
+    runs[$2] = 1
+    for (c = 3; c <= 5; c++) if ($c != "-") by_run[$1, $2, c] = $c + 0
+  }
   END {
     split("3 4 5", cols, " ")
     label[3] = "start to window mapped (ms)"; label[4] = "start to first drawing (ms)"; label[5] = "peak resident memory (KiB)"
@@ -151,15 +170,34 @@ awk -F'\t' -v failures="$failures" '
       printf "  velvorn   %s\n", stats("velvorn", col)
       printf "  baseline  %s\n", stats("baseline", col)
       ratio[col] = med["baseline", col] > 0 ? med["velvorn", col] / med["baseline", col] : -1
-      printf "  ratio velvorn/baseline  %.3f\n", ratio[col]
+      printf "  ratio velvorn/baseline  %.3f of the medians; run by run %s\n", ratio[col], paired(col)
     }
     if (failures) printf "(%d runs failed and are left out)\n", failures
-    tv = ratio[3] >= 0 && ratio[3] <= 1.05 ? "PASS" : "FAIL"
-    mv = ratio[5] >= 0 && ratio[5] <= 1.10 ? "PASS" : "FAIL"
-    printf "goal: time <= 1.05x baseline: %s (%.3f); memory <= 1.10x baseline: %s (%.3f)\n",
-           tv, ratio[3], mv, ratio[5]
+    tv = pmed[3] >= 0 && pmed[3] <= 1.05 ? "PASS" : "FAIL"
+    mv = pmed[5] >= 0 && pmed[5] <= 1.10 ? "PASS" : "FAIL"
+    printf "goal, on the run-by-run ratios: time to mapped <= 1.05x baseline: %s (%.3f); " \
+           "peak memory <= 1.10x baseline: %s (%.3f)\n", tv, pmed[3], mv, pmed[5]
   }' "$samples" | tee "$OUT/startup-summary.txt"
 echo "(raw figures: $samples)"
+
+# Instructions executed from start to close, counted by callgrind: free of the
+# noise that other work on the machine puts into the times above, so a small
+# cost of the layer shows here first.
+if command -v valgrind >/dev/null; then
+  echo "== instructions executed, start to close (callgrind, one run each)"
+  count() {
+    "$MAPWAIT" --timeout 300 "$2" valgrind --tool=callgrind --callgrind-out-file="$OUT/callgrind.$1" "$3" \
+      >/dev/null 2>>"$work/mapwait.log" || { echo "-"; return; }
+    awk '/^summary:/ { print $2 }' "$OUT/callgrind.$1"
+  }
+  ir_velvorn=$(count velvorn Velvorn "$VELVORN")
+  ir_baseline=$(count baseline "Velvorn Baseline" "$BASELINE")
+  awk -v v="$ir_velvorn" -v b="$ir_baseline" 'BEGIN {
+    printf "  velvorn   %12s\n  baseline  %12s\n", v, b
+    if (v + 0 > 0 && b + 0 > 0) printf "  ratio velvorn/baseline  %.3f\n", v / b
+  }' | tee -a "$OUT/startup-summary.txt"
+  echo "(profiles: $OUT/callgrind.velvorn, $OUT/callgrind.baseline; read with callgrind_annotate)"
+fi
 
 # --- per-call costs ----------------------------------------------------------
 if ((MICRO)); then
