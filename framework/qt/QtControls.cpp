@@ -3,6 +3,7 @@
 
 #include "../gui/Backend.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -292,6 +293,14 @@ std::vector<TopWindow *> &TopWindows() {
 
 WindowWidget &WindowOf(const TopWindow &w) { return *static_cast<WindowWidget *>(qt::NativeWidget(w)); }
 
+// Qt would publish a plain QWidget window as a "filler"; screen readers look
+// for a window ("frame" on AT-SPI) to announce its title.
+QAccessibleInterface *WindowAccessible(const QString &, QObject *object) {
+  if (auto *w = dynamic_cast<WindowWidget *>(object))
+    return new QAccessibleWidget(w, QAccessible::Window);
+  return nullptr;
+}
+
 } // namespace
 
 StaticText::StaticText() { AttachPeer(std::make_unique<Peer>(new LabelWidget)); }
@@ -307,6 +316,8 @@ Button::Button() { AttachPeer(std::make_unique<Peer>(new ButtonWidget(*this))); 
 Button::~Button() { static_cast<ButtonWidget *>(qt::NativeWidget(*this))->Disown(); }
 
 TopWindow::TopWindow() {
+  static const bool accessible = (QAccessible::installFactory(WindowAccessible), true);
+  (void)accessible;
   AttachPeer(std::make_unique<Peer>(new WindowWidget(*this)));
   TopWindows().push_back(this);
 }
