@@ -18,6 +18,7 @@ packages=(
   cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core # the build
   libgtest-dev libgmock-dev                                      # the tests
   xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
 )
 need_packages "${packages[@]}"
 
