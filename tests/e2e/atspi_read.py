@@ -11,6 +11,7 @@ Commands (exit code 0 on success, 1 when the condition was not met in time,
 2 on a usage error):
   wait-window                 until the window and all its controls are shown
   tree                        the window as JSON: roles, names, texts, places
+  labels                      the labels' texts in window order, as JSON
   where CONTROL               the screen point at the middle of a control
   text CONTROL                what a control shows (the result area's text too)
   wait-text CONTROL EXPECTED  until the control shows exactly EXPECTED
@@ -179,6 +180,7 @@ def main(argv):
     sub = parser.add_subparsers(dest="command", required=True)
     sub.add_parser("wait-window")
     sub.add_parser("tree")
+    sub.add_parser("labels")
     for cmd in ("where", "text", "wait-focus"):
         sub.add_parser(cmd).add_argument("control")
     wt = sub.add_parser("wait-text")
@@ -216,6 +218,9 @@ def main(argv):
             print("%s: %s %r" % (tree["application"], tree["window"]["role"], tree["window"]["name"]))
         elif args.command == "tree":
             print(json.dumps(poll(shown_window, args.timeout), indent=1))
+        elif args.command == "labels":
+            tree = poll(shown_window, args.timeout)
+            print(json.dumps([c["name"] for c in tree["controls"] if c["role"] == "label"]))
         elif args.command == "where":
             c = control(poll(shown_window, args.timeout), args.control)
             print(c["x"] + c["w"] // 2, c["y"] + c["h"] // 2)

@@ -27,9 +27,11 @@ rows=(
   "all empty||||||"$'Stitch Width: enter a whole number.\nStitch Height: enter a whole number.\nFabric Count: enter a whole number.\nEach stitch covers: enter a whole number.\nExtra fabric on each side: enter a whole number.\n'
 )
 
-shown=$(at text result)
-[[ -z $shown ]] && ok "the result area is empty before any calculation" ||
-  not_ok "the result area shows $(quoted "$shown") before any calculation"
+# The five captions, then the result area, still empty.
+labels=$(at labels)
+want='["Stitch Width: ", "Stitch Height: ", "Fabric Count: ", "Each stitch covers:", "Extra fabric on each side: \n(inches)", ""]'
+[[ $labels == "$want" ]] && ok "the labels read, in window order: $labels" ||
+  not_ok "the labels read $labels, not $want"
 
 previous=
 for row in "${rows[@]}"; do
