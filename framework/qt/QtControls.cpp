@@ -63,13 +63,14 @@ public:
 // filtered: the rest was accepted before, or set by the program as it is.
 class FilterValidator final : public QValidator {
 public:
-  FilterValidator(const EditField &field, QObject *parent) : QValidator(parent), field_(field) {}
+  FilterValidator(const EditField &field, QObject *parent) : QValidator(parent), field_(&field) {}
+  void Disown() { field_ = nullptr; } // the field is going away: let everything through
 
   void SetAccepted(const QString &text) { accepted_ = text; } // the text as it now stands
   void SetPassAll(bool pass) { pass_all_ = pass; }
 
   State validate(QString &input, int &pos) const override {
-    if (pass_all_)
+    if (pass_all_ || !field_)
       return Acceptable;
     const qsizetype n = input.size(), m = accepted_.size();
     // An edit ends at the cursor: what follows it is old text. Where that does
@@ -87,7 +88,7 @@ public:
     QString out = input.left(head);
     int cursor = pos;
     for (qsizetype i = head; i < n - tail; ++i) {
-      if (int c = field_.FilterChar(input[i].unicode()))
+      if (int c = field_->FilterChar(input[i].unicode()))
         out += QChar(static_cast<char16_t>(c));
       else if (i < pos)
         --cursor;
@@ -103,17 +104,27 @@ public:
   }
 
 private:
-  const EditField &field_;
+  const EditField *field_;
   QString accepted_;
   bool pass_all_ = false;
 };
 
 class EditWidget final : public QLineEdit {
 public:
-  explicit EditWidget(EditField &owner) : filter_(new FilterValidator(owner, this)) {
+  explicit EditWidget(EditField &owner) : owner_(&owner), filter_(new FilterValidator(owner, this)) {
     setValidator(filter_);
     QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { filter_->SetAccepted(t); });
-    QObject::connect(this, &QLineEdit::textEdited, this, [&owner] { qt::Invoke(owner.WhenAction); });
+    QObject::connect(this, &QLineEdit::textEdited, this, [this] {
+      if (owner_)
+        qt::Invoke(owner_->WhenAction);
+    });
+  }
+
+  // The EditField is going away: the focus leaving as the widget is hidden
+  // would otherwise validate through a half-destroyed field.
+  void Disown() {
+    owner_ = nullptr;
+    filter_->Disown();
   }
 
   // The program's text, shown as given and with no callback.
@@ -126,6 +137,7 @@ public:
   }
 
 private:
+  EditField *owner_;
   FilterValidator *filter_;
 };
 
@@ -306,6 +318,8 @@ QAccessibleInterface *WindowAccessible(const QString &, QObject *object) {
 StaticText::StaticText() { AttachPeer(std::make_unique<Peer>(new LabelWidget)); }
 
 EditField::EditField() { AttachPeer(std::make_unique<Peer>(new EditWidget(*this))); }
+
+EditField::~EditField() { static_cast<EditWidget *>(qt::NativeWidget(*this))->Disown(); }
 
 void backend::SetEditText(EditField &ctrl, const String &text) {
   static_cast<EditWidget *>(qt::NativeWidget(ctrl))->SetTextAsGiven(qt::ToQt(text));

@@ -118,6 +118,7 @@ public:
 class EditField : public Ctrl {
 public:
   EditField();
+  ~EditField() override;                                      // its widget reports nothing more
   String GetText() const;                                     // the text as shown
   EditField &SetText(const String &text);                     // replaces the text; fires no callback
   EditField &SetConvert(const Convert &c) { convert_ = &c; return *this; } // not owned
