@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang in build-fuzz and runs
+# each for a bounded time from its committed seed corpus. A crash, a hang
+# (-timeout), running out of memory or a leak fails the run; the input that did
+# it is kept under build-fuzz/artifacts/ and the command to replay it printed.
+#   bash scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+jobs=${JOBS:-4}
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || need+=(libclang-rt-14-dev)
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+if ((${#need[@]})); then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" || exit 1
+fi
+
+CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOM_FUZZ=ON \
+  -DVELVORN_TESTS=OFF >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target fuzz_format_inches fuzz_edit_int fuzz_tr_parse || exit 1
+
+export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$build/artifacts"
+failed=()
+for target in format_inches edit_int tr_parse; do
+  # New finds go to a corpus in the build folder; the seeds stay as committed.
+  corpus=$build/corpus/$target
+  mkdir -p "$corpus"
+  echo "== fuzz_$target: $seconds s"
+  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=4096 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+    "$corpus" "$root/tests/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1; then
+    failed+=("$target")
+    tail -n 60 "$build/fuzz_$target.log"
+    echo "fuzz_$target failed; replay with: $build/tests/fuzz/fuzz_$target $build/artifacts/$target-*"
+  else
+    grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz_$target.log"
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzzing failed: ${failed[*]}"
+  exit 1
+fi
+echo "fuzzing: no findings"
