@@ -1,6 +1,8 @@
-// Per-call costs of Velvorn's own code: formatting a length, and one press of
-// "Calculate" on a real window (Qt's offscreen platform, layout zoom 1:1).
+// Per-call costs of Velvorn's own code: formatting a length, one press of
+// "Calculate" on a real window (Qt's offscreen platform, layout zoom 1:1), and
+// reaching the program's image list once it is made.
 #include "Velvorn.h"
+#include "Velvorn.iml.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -51,6 +53,15 @@ BENCHMARK_CAPTURE(BM_Calculate, message_one_field, Fields{"100", "70", "", "1", 
                   "Fabric Count: enter a whole number.\n");
 BENCHMARK_CAPTURE(BM_Calculate, message_every_field, Fields{"", "-", "0", "0", "-1"},
                   "Stitch Width: enter a whole number.\n");
+
+// Every call after the first finds the list made and filled; with threads,
+// whether that path stays free of the once-only lock shows as contention.
+void BM_ImlFastPath(benchmark::State &state) {
+  IMAGECLASS::Iml(); // the first call makes it; not timed
+  for (auto _ : state)
+    benchmark::DoNotOptimize(&IMAGECLASS::Iml());
+}
+BENCHMARK(BM_ImlFastPath)->ThreadRange(1, 4)->UseRealTime();
 
 } // namespace
 

@@ -15,7 +15,7 @@
 #    <= 1.10x) as PASS/FAIL; that verdict is information only: this script
 #    fails only when it cannot measure.
 #    Then one run of each under callgrind: instructions executed, start to close.
-# 2. Per-call costs (Google Benchmark): FormatInches, Calculate.
+# 2. Per-call costs (Google Benchmark): FormatInches, Calculate, IMAGECLASS::Iml().
 #
 # BUILD_DIR (default build-bench) is where it builds; raw figures land in
 # $BUILD_DIR/bench-results/.
