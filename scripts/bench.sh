@@ -36,21 +36,15 @@ done
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "bench.sh: -n wants a positive whole number, got '$RUNS'" >&2; exit 2; }
 
 # --- tools -------------------------------------------------------------------
-need=()
-for pkg in xvfb openbox valgrind libx11-dev libxdamage-dev libbenchmark-dev cmake ninja-build; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
-done
-if ((${#need[@]})); then
-  echo "== installing ${need[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq "${need[@]}" >/dev/null ||
-    { apt-get update -qq && apt-get install -y -qq "${need[@]}" >/dev/null; }
-fi
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$ROOT/scripts/packages.sh"
+need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core \
+  xvfb openbox valgrind libx11-dev libxdamage-dev libbenchmark-dev
 
 # --- build -------------------------------------------------------------------
 echo "== building in $BUILD_DIR"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVELVORN_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" -j4 --target velvorn velvorn_baseline mapwait velvorn_micro >/dev/null
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVELVORN_BENCH=ON -DVELVORN_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$(build_jobs)" --target velvorn velvorn_baseline mapwait velvorn_micro >/dev/null
 VELVORN=$BUILD_DIR/calculator/velvorn
 BASELINE=$BUILD_DIR/bench/velvorn_baseline
 MAPWAIT=$BUILD_DIR/bench/mapwait
@@ -62,8 +56,11 @@ work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 cleanup() {
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
