@@ -1,11 +1,11 @@
-// mapwait: starts a program and times, on the X server's side, how long its
-// window takes to be mapped and first drawn; then closes it as a person would
-// (WM_DELETE_WINDOW) and reports its peak resident memory.
+// mapwait: starts a program and times, from the X server's events, how long
+// its window takes to be mapped and first drawn; then closes it as a person
+// would (WM_DELETE_WINDOW) and reports its peak resident memory.
 //
 //   mapwait [--timeout SECONDS] TITLE PROGRAM [ARGS...]
-//     prints "map_ms paint_ms maxrss_kb exit_code" on one line ("-" for a
+//     prints "map_ms paint_ms maxrss_kib exit_code" on one line ("-" for a
 //     figure it could not take); exits 0 only when the window with WM_NAME
-//     TITLE was mapped and drawn and the program ended by itself with code 0.
+//     TITLE was mapped and drawn and the program, asked to close, ended with 0.
 //   mapwait --wait-wm SECONDS
 //     returns once a window manager runs on $DISPLAY (0), or 1 at the deadline.
 //
@@ -16,7 +16,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
