@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The pixels the real window gets: its layout units scaled by the standard
