@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -494,6 +495,51 @@ TEST_P(Win32TopWindowModality, AppModalRunDisablesTheOtherWindowsWhileItRuns) {
 INSTANTIATE_TEST_SUITE_P(Runs, Win32TopWindowModality,
                          testing::Values(ModalRow{"AppModal", true}, ModalRow{"NotModal", false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+void SetShift(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST(Win32TopWindow, OpeningFocusesTheFirstFieldAndTabMovesThroughTheFieldsInOrder) {
+  loom::TopWindow w;
+  loom::Label caption;
+  loom::EditField first, second, probe;
+  w.SetRect(0, 0, 200, 100);
+  w.Add(caption);
+  w.Add(first);
+  w.Add(second);
+  w.Add(probe);
+  caption.SetText("Width: ");
+  // A character posted to the probe, behind the keys, looks at the focus then
+  // without moving it.
+  std::vector<HWND> seen;
+  probe.WhenAction = [&] {
+    seen.push_back(GetFocus());
+    if (seen.size() == 2)
+      SetShift(true); // for the Tab that follows
+    if (seen.size() == 3) {
+      SetShift(false);
+      w.Close();
+    }
+  };
+  auto look = [&] { PostMessageW(NativeWindow(probe), WM_CHAR, L'x', 1); };
+  w.Open();
+  SetFocus(NativeWindow(w));
+  look();
+  PostMessageW(NativeWindow(first), WM_KEYDOWN, VK_TAB, 1);
+  look();
+  PostMessageW(NativeWindow(second), WM_KEYDOWN, VK_TAB, 1);
+  look();
+  w.Run();
+  SetShift(false);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], NativeWindow(first));
+  EXPECT_EQ(seen[1], NativeWindow(second));
+  EXPECT_EQ(seen[2], NativeWindow(first));
+}
 
 TEST(Win32TopWindow, ExceptionFromAHandlerLeavesRunAndTheWindowStillWorks) {
   Pushable p;
