@@ -8,16 +8,11 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-jobs=${JOBS:-4}
 
-need=()
-command -v clang++ >/dev/null || need+=(clang)
-compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || need+=(libclang-rt-14-dev)
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-if ((${#need[@]})); then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" || exit 1
-fi
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$root/scripts/packages.sh"
+jobs=$(build_jobs)
+need_packages clang libclang-rt-14-dev cmake ninja-build qt6-base-dev fonts-dejavu-core || exit 1
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOM_FUZZ=ON \
   -DVELVORN_TESTS=OFF >/dev/null || exit 1

@@ -12,14 +12,10 @@ out=${2:-$(dirname "$bin")/memcheck}
 deadline_s=${MEMCHECK_TIMEOUT:-180} # any one wait; valgrind starts Qt slowly
 mkdir -p "$out"
 
-need=()
-for tool in valgrind:valgrind Xvfb:xvfb openbox:openbox wmctrl:wmctrl xdotool:xdotool xprop:x11-utils python3:python3; do
-  command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
-done
-if ((${#need[@]})); then
-  { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"; } >"$out/apt.log" 2>&1 ||
-    { echo "memcheck: cannot install ${need[*]} (see $out/apt.log)" >&2; exit 1; }
-fi
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$root/scripts/packages.sh"
+need_packages valgrind xvfb openbox wmctrl xdotool x11-utils python3 >"$out/apt.log" 2>&1 ||
+  { echo "memcheck: cannot install what it needs (see $out/apt.log)" >&2; exit 1; }
 [[ -x $bin ]] || { echo "memcheck: no program at $bin" >&2; exit 1; }
 
 pids=()

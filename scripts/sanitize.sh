@@ -5,18 +5,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_BUILD_DIR:-$root/build-asan}
-jobs=${JOBS:-4}
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v Xvfb >/dev/null || need+=(xvfb)
-command -v valgrind >/dev/null || need+=(valgrind)
-command -v wmctrl >/dev/null || need+=(wmctrl)
-command -v openbox >/dev/null || need+=(openbox)
-if ((${#need[@]})); then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-fi
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$root/scripts/packages.sh"
+jobs=$(build_jobs)
+# What the whole suite needs, as scripts/test.sh installs it.
+need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev \
+  xvfb openbox xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOOM_SANITIZE=address,undefined >/dev/null
 cmake --build "$build" -j "$jobs"
@@ -25,5 +20,4 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-# Valgrind cannot run a sanitized binary; the leak check runs on the plain build.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE valgrind "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" </dev/null

@@ -19,6 +19,7 @@ packages=(
   libgtest-dev libgmock-dev                                      # the tests
   xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
+  valgrind                                                       # the leak check
 )
 need_packages "${packages[@]}"
 
@@ -29,5 +30,8 @@ cmake --build "$build" -j "$jobs"
 export E2E_STRICT=1
 status=0
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" </dev/null || status=$?
+# Bad input and faults: the suite again under ASan and UBSan, then each fuzzer for 30 s.
+bash "$root/scripts/sanitize.sh" || status=$?
+bash "$root/scripts/fuzz.sh" 30 </dev/null || status=$?
 echo "scripts/test.sh: $((SECONDS - start)) s, exit code $status"
 exit "$status"
