@@ -33,5 +33,7 @@ ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" </dev/
 # Bad input and faults: the suite again under ASan and UBSan, then each fuzzer for 30 s.
 bash "$root/scripts/sanitize.sh" || status=$?
 bash "$root/scripts/fuzz.sh" 30 </dev/null || status=$?
+# The Windows build: velvorn.exe cross-built, its tests and the program under Wine.
+bash "$root/scripts/test-windows.sh" </dev/null || status=$?
 echo "scripts/test.sh: $((SECONDS - start)) s, exit code $status"
 exit "$status"
