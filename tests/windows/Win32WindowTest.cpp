@@ -1,8 +1,10 @@
 // The program's window under the Win32 back end, at a layout zoom of 1:1 (no
-// start-up has set another): what the system sees of it, and a calculation
-// driven by the messages that typing and a click produce.
+// start-up has set another): what the system sees of it, a calculation driven
+// by the messages that typing and a click produce, and its image list.
 #include "Velvorn.h"
 
+#include <Velvorn.iml.h>
+#include <loom/Iml.h>
 #include <loom/win32/Native.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,13 @@ TEST(Win32Window, ATallerWindowGrowsOnlyTheFabricCaption) {
   RECT r;
   GetWindowRect(NativeWindow(window.fabriclabel), &r);
   EXPECT_EQ(r.bottom - r.top, 120);
+}
+
+TEST(Win32Window, TheProgramsImageListIsRegisteredFromStaticInitialisation) {
+  loom::Iml *found = loom::FindImageList("IMAGECLASS");
+  EXPECT_EQ(found, &IMAGECLASS::Iml());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetCount(), 0);
 }
 
 } // namespace

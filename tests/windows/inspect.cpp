@@ -1,11 +1,9 @@
 // inspect: looks at a running program's window from outside, as the system's
-// own inspection tools do, and can act on it the same way.
+// own inspection tools do.
 //
 //   inspect TITLE                    one line per child control (below)
 //   inspect TITLE --client           the window's client size: "WIDTHxHEIGHT"
-//   inspect TITLE --set N TEXT       WM_SETTEXT to the N-th child (0-based)
-//   inspect TITLE --click N          a left click (SendInput) on the N-th child
-//   inspect TITLE --center N         the N-th child's centre on the screen: "X Y"
+//   inspect TITLE --center N         the N-th child's (0-based) centre on the screen: "X Y"
 //   inspect TITLE --close            WM_CLOSE to the window
 //   inspect --zoom CX CY             CX x CY layout units in pixels: "WIDTHxHEIGHT"
 //
@@ -86,26 +84,9 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --set N TEXT | --click N | --center N | --close]\n"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close]\n"
                        "       inspect --zoom CX CY\n");
   return 1;
-}
-
-bool Click(HWND target) {
-  RECT r;
-  GetWindowRect(target, &r);
-  SetForegroundWindow(GetAncestor(target, GA_ROOT));
-  int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  int sx = GetSystemMetrics(SM_CXSCREEN) - 1, sy = GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT in[3] = {};
-  for (INPUT &i : in)
-    i.type = INPUT_MOUSE;
-  in[0].mi.dx = x * 65535 / sx;
-  in[0].mi.dy = y * 65535 / sy;
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(3, in, sizeof(INPUT)) == 3;
 }
 
 int Zoom(const wchar_t *cx_text, const wchar_t *cy_text) {
@@ -163,19 +144,6 @@ int wmain(int argc, wchar_t **argv) {
     GetClientRect(top, &r);
     std::printf("%ldx%ld\n", r.right - r.left, r.bottom - r.top);
     return 0;
-  }
-  if (cmd == L"--set" && argc == 5) {
-    HWND c = child(argv[3]);
-    if (!c)
-      return Usage();
-    SendMessageTimeoutW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]), SMTO_ABORTIFHUNG, 5000, nullptr);
-    return 0;
-  }
-  if (cmd == L"--click" && argc == 4) {
-    HWND c = child(argv[3]);
-    if (!c)
-      return Usage();
-    return Click(c) ? 0 : 1;
   }
   if (cmd == L"--center" && argc == 4) {
     HWND c = child(argv[3]);
