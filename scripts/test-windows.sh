@@ -14,7 +14,8 @@
 #    layout size as its client area; digits typed with xdotool (letters
 #    among them, which the fields refuse) and a click on "Calculate" give the
 #    calculation's text; WM_CLOSE ends the process with exit code 0. A second
-#    run is closed by the window manager at once and ends with 0 too.
+#    run, with arguments that must change nothing, is closed by the window
+#    manager at once and ends with 0 too.
 # 5. Translations on Windows: "--export-tr" writes velvorn.tr (not
 #    velvorn.exe.tr) into the working folder; files beside the executable
 #    translate the captions and the button, not the title, and a faulty one
@@ -183,12 +184,15 @@ else
   [[ $rc == 0 ]] && pass "WM_CLOSE ends velvorn.exe with exit code 0" || fail "after WM_CLOSE: exit code '$rc'"
 fi
 
-echo "== velvorn.exe closed by the window manager right after start"
-"$WINE" "$work/velvorn.exe" >"$work/app2.log" 2>&1 &
+echo "== velvorn.exe with stray arguments, closed by the window manager right after start"
+"$WINE" "$work/velvorn.exe" --foo -style x "$(printf 'Gr\xc3\xbc\xc3\x9fe')" >"$work/app2.log" 2>&1 &
 app_pid=$!
 if ! wait_window; then
   fail "second run: no window titled Velvorn"
 else
+  client2=$(inspect Velvorn --client) expected=$(inspect --zoom 308 280)
+  [[ -n $client2 && $client2 == "$expected" ]] && pass "arguments change nothing: client area $client2" ||
+    fail "with arguments: client area '$client2', expected '$expected'"
   xdotool search --sync --onlyvisible --name '^Velvorn$' windowactivate --sync key --clearmodifiers alt+F4 \
     >/dev/null 2>&1 || true
   wait_exit
