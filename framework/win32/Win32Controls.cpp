@@ -121,6 +121,7 @@ public:
     quiet_ = true;
     SetWindowTextW(Window(), win32::ToWide(text).c_str());
     quiet_ = was;
+    accepted_ = WindowText(Window()); // also where no parent passes EN_CHANGE on
   }
 
   // EN_CHANGE. Only what the change inserted is filtered: the rest was accepted
