@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
