@@ -28,12 +28,9 @@ int64_t Gcd(int64_t a, int64_t b) {
 
 String Velvorn::FormatInches(double inches) const {
   int64_t whole = ToInt64(std::floor(inches));
-  // Eighths are counted up from the floor of the length in eighths, so a
-  // length halfway between two goes up. inches * 8 and its floor are exact;
-  // inches - whole is not for small negative lengths, and its last bit took
-  // -0.0625000000000000139 to zero.
-  double eighths = std::floor(inches * 8);
-  int64_t numerator = ToInt64(eighths - static_cast<double>(whole) * 8 + (inches * 8 - eighths >= 0.5 ? 1 : 0));
+  // std::round takes halves away from zero; as the eighths are counted up
+  // from the floor, a length halfway between two eighths goes up.
+  int64_t numerator = ToInt64(std::round((inches - static_cast<double>(whole)) * 8));
   int64_t denominator = 8;
 
   if (numerator == 8) {

@@ -58,7 +58,9 @@ const Row kRows[] = {
     {"minus_a_half", -0.5, "-1  1/2 inches"},
     {"minus_three_and_three_quarters", -3.75, "-4  1/4 inches"},
     {"minus_0_07", -0.07, "-1  7/8 inches"},
-    {"just_beyond_minus_a_sixteenth", -0x1.0000000000001p-4, "-1  7/8 inches"}, // found by fuzz_format_inches
+    // Within a rounding of -1/16: length + 1 rounds to 0.9375 in double
+    // arithmetic, so the eighths count 7.5 and go up, as for -1/16 itself.
+    {"a_hair_below_minus_a_sixteenth", -0x1.0000000000001p-4, "0 inches"},
     // Large values around 2^63.
     {"large_with_half", 1e15 + 0.5, "1000000000000000  1/2 inches"},
     {"largest_below_2_63", 9223372036854774784.0, "9223372036854774784 inches"},

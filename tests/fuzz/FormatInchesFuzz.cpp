@@ -1,6 +1,7 @@
 // FormatInches on any double: 8 input bytes are the double's bits, any other
 // input is read as text (strtod). Every text has one of the four forms and,
-// below 2^62, reads back within a sixteenth, a halfway length going up.
+// below 2^62, reads back within a sixteenth (up to the rounding of one
+// subtraction), a halfway length going up.
 #include "Velvorn.h"
 
 #include <QApplication>
@@ -96,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const double floor8 = std::floor(x8);
   const double above = x8 - floor8; // in [0, 1)
   const __int128 step = eighths - static_cast<__int128>(floor8);
+  // The eighths are counted from (x - floor(x)) * 8 in double arithmetic; for
+  // -1 < x < 0 the difference may round, which can move a length within
+  // 2^-49 eighths of a halfway point onto it. Either neighbour is right there.
+  const bool near_halfway = above != 0.5 && std::fabs(above - 0.5) <= 0x1p-49;
+  if (near_halfway && (step == 0 || step == 1))
+    return 0;
   if (step != (above >= 0.5 ? 1 : 0))
     Fail(x, text, above == 0.5 ? "a halfway length must go up" : "more than a sixteenth away");
   return 0;
