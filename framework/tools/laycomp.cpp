@@ -13,6 +13,8 @@
 // order, static GetLayoutSize()), InitLayout for it, and the registration of
 // every t_("...") text of the layout, so that the texts are known before any
 // window exists.
+#include "DescriptionReader.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -33,40 +35,7 @@ struct Layout {
   std::vector<std::string> texts; // the literals as written, quotes included
 };
 
-struct Parser {
-  std::string src;
-  size_t i = 0;
-  std::string file;
-
-  [[noreturn]] void Fail(const std::string &what) const {
-    int line = 1;
-    for (size_t k = 0; k < i && k < src.size(); ++k)
-      line += src[k] == '\n';
-    std::cerr << file << ":" << line << ": error: " << what << "\n";
-    std::exit(1);
-  }
-
-  void SkipSpace() {
-    for (;;) {
-      while (i < src.size() && std::isspace(static_cast<unsigned char>(src[i])))
-        ++i;
-      if (src.compare(i, 2, "//") == 0) {
-        while (i < src.size() && src[i] != '\n')
-          ++i;
-        continue;
-      }
-      return;
-    }
-  }
-
-  std::string Word() {
-    SkipSpace();
-    size_t b = i;
-    while (i < src.size() && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '_'))
-      ++i;
-    return src.substr(b, i - b);
-  }
-
+struct Parser : DescriptionReader {
   // Skips a string or character literal starting at i.
   void SkipLiteral() {
     char q = src[i++];
@@ -112,21 +81,6 @@ struct Parser {
       ++i;
     }
     Fail("')' expected");
-  }
-
-  static std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  }
-
-  static bool IsIdentifier(const std::string &s) {
-    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
-      return false;
-    for (char c : s)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-        return false;
-    return true;
   }
 
   // Every t_("...") of a setter chain, as written.
