@@ -14,21 +14,14 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build-win}
 
-need=()
-for pkg in g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build googletest g++; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
-done
-if ((${#need[@]})); then
-  echo "== installing ${need[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null ||
-    { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null; }
-fi
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$ROOT/scripts/packages.sh"
+need_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build googletest g++
 
 echo "== configuring $BUILD_DIR (MinGW-w64, Win32 back end)"
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=("${@:-velvorn}")
 echo "== building ${targets[*]}"
-cmake --build "$BUILD_DIR" -j4 --target "${targets[@]}"
+cmake --build "$BUILD_DIR" -j "$(build_jobs)" --target "${targets[@]}"
 echo "== built $BUILD_DIR/calculator/velvorn.exe"

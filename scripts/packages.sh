@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # need_packages PACKAGE...: installs the Debian packages that are not installed
 # yet, with one `apt-get update` first. A machine that has them all runs no
-# apt-get at all. Sourced by run.sh and test.sh.
+# apt-get at all. Sourced by every script here that installs something.
 
 need_packages() {
   local pkg missing=()

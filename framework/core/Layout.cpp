@@ -1,5 +1,7 @@
 #include <loom/Core.h>
 
+#include <algorithm>
+
 namespace loom {
 
 namespace {
@@ -13,6 +15,10 @@ void SetLayoutZoom(Size num, Size den) {
     return; // a zero or negative zoom would fold every control onto one point
   zoom_num = num;
   zoom_den = den;
+}
+
+void SetLayoutZoomForFont(int alphabet_width, int line_height) {
+  SetLayoutZoom({std::max(alphabet_width, 1), std::max(line_height, 1)}, {312, 13});
 }
 
 Size GetLayoutZoomNum() { return zoom_num; }

@@ -1,10 +1,12 @@
-// What the neutral control code asks of a window-system back end. Each back end
-// defines these once; the controls call nothing else of it.
+// What the neutral control code asks of a window-system back end (defined
+// once by each back end), and what the neutral code offers every back end.
 #pragma once
 
 #include <loom/Gui.h>
 
 namespace loom::backend {
+
+// --- Defined by the back end -------------------------------------------------------
 
 void AttachChild(Ctrl &parent, Ctrl &child);                  // make child's native widget a child of parent's
 void DetachChild(Ctrl &child);                                // take it out of its parent's native widget
@@ -13,5 +15,18 @@ void SyncStaticText(StaticText &ctrl);                        // show text, alig
 void SyncButtonLabel(Button &ctrl);                           // show the label and its access key
 String GetEditText(const EditField &ctrl);
 void SetEditText(EditField &ctrl, const String &text);        // no callback fires
+
+// --- Shared by the back ends (gui/Dispatch.cpp) --------------------------------------
+
+void RegisterTopWindow(TopWindow &w);                         // from its constructor
+void UnregisterTopWindow(TopWindow &w);                       // from its destructor
+void CloseOpenTopWindows();                                   // closes every open one: the end of the application
+
+// Callbacks run from inside the window system's event dispatch. An exception
+// must not unwind through the window system's frames: it is kept, and the
+// local event loop that sees it pending ends and rethrows it.
+bool CallKeepingException(const Event &event);                // false when it threw (the first one is kept)
+bool HasPendingException();
+void RethrowPendingException();                               // no-op when none is pending
 
 } // namespace loom::backend

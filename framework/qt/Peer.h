@@ -32,7 +32,6 @@ namespace qt {
 // Runs a callback from inside Qt's event dispatch. Exceptions must not unwind
 // through Qt: they are kept and rethrown where the event loop returns.
 void Invoke(const Event &event);
-void RethrowPending();                                        // after a local event loop returns
 
 } // namespace qt
 } // namespace loom

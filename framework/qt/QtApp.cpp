@@ -1,6 +1,8 @@
 // Qt back end: the window system's part of the application's life.
 #include "Peer.h"
 
+#include "../gui/Backend.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 
@@ -12,11 +14,8 @@ namespace loom {
 namespace qt {
 
 void SetZoomFromFont() {
-  // The layouts are drawn in units of a font 13 pixels high whose reference
-  // alphabet is 312 pixels wide (6 a character); the standard font scales them.
   QFontMetrics fm(QApplication::font());
-  int width = fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-  SetLayoutZoom({std::max(width, 1), std::max(fm.height(), 1)}, {312, 13});
+  SetLayoutZoomForFont(fm.horizontalAdvance(QString::fromLatin1(kZoomAlphabet)), fm.height());
 }
 
 } // namespace qt
@@ -67,12 +66,6 @@ bool Init(int &, char **argv) {
   return true;
 }
 
-void CloseTopWindows() {
-  for (TopWindow *w : TopWindow::GetTopWindows())
-    if (w->IsOpen())
-      w->Close();
-}
-
 void Shutdown() {
   delete app;
   app = nullptr;
@@ -81,7 +74,7 @@ void Shutdown() {
 } // namespace
 
 int RunGuiApp(int argc, char **argv, char **envp, void (*main_body)()) {
-  static const GuiBackend qt_backend{Init, CloseTopWindows, Shutdown};
+  static const GuiBackend qt_backend{Init, backend::CloseOpenTopWindows, Shutdown};
   return RunApplication(argc, argv, envp, qt_backend, main_body);
 }
 

@@ -23,23 +23,12 @@ namespace loom {
 namespace qt {
 namespace {
 std::vector<QEventLoop *> running_loops;
-std::exception_ptr pending;
 } // namespace
 
 void Invoke(const Event &event) {
-  try {
-    event();
-  } catch (...) {
-    if (!pending)
-      pending = std::current_exception();
+  if (!backend::CallKeepingException(event))
     for (QEventLoop *loop : running_loops)
       loop->exit();
-  }
-}
-
-void RethrowPending() {
-  if (std::exception_ptr e = std::exchange(pending, nullptr))
-    std::rethrow_exception(e);
 }
 
 } // namespace qt
@@ -298,11 +287,6 @@ private:
   int code_ = IDCANCEL;
 };
 
-std::vector<TopWindow *> &TopWindows() {
-  static std::vector<TopWindow *> v;
-  return v;
-}
-
 WindowWidget &WindowOf(const TopWindow &w) { return *static_cast<WindowWidget *>(qt::NativeWidget(w)); }
 
 // Qt would publish a plain QWidget window as a "filler"; screen readers look
@@ -333,12 +317,11 @@ TopWindow::TopWindow() {
   static const bool accessible = (QAccessible::installFactory(WindowAccessible), true);
   (void)accessible;
   AttachPeer(std::make_unique<Peer>(new WindowWidget(*this)));
-  TopWindows().push_back(this);
+  backend::RegisterTopWindow(*this);
 }
 
 TopWindow::~TopWindow() {
-  auto &all = TopWindows();
-  all.erase(std::find(all.begin(), all.end(), this));
+  backend::UnregisterTopWindow(*this);
   if (IsOpen())
     Close();
 }
@@ -385,10 +368,8 @@ int TopWindow::Run(bool appmodal) {
     if (was_open)
       w->show();
   }
-  qt::RethrowPending();
+  backend::RethrowPendingException();
   return code;
 }
-
-std::vector<TopWindow *> TopWindow::GetTopWindows() { return TopWindows(); }
 
 } // namespace loom

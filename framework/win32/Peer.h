@@ -63,8 +63,6 @@ void ReleaseFonts();
 // Runs a callback from inside a window procedure. Exceptions must not unwind
 // through the system's frames: they are kept and rethrown where the loop returns.
 void Invoke(const Event &event);
-void RethrowPending();
-bool HasPending();
 
 // A routed WM_COMMAND from a child control (EN_CHANGE and the like).
 void ReflectCommand(WPARAM wp, LPARAM lp);

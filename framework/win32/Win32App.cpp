@@ -1,6 +1,8 @@
 // Win32 back end: the window system's part of the application's life.
 #include "Peer.h"
 
+#include "../gui/Backend.h"
+
 #include <ole2.h>
 #include <shellapi.h>
 
@@ -86,12 +88,6 @@ bool Init(int &, char **) {
   return true;
 }
 
-void CloseTopWindows() {
-  for (TopWindow *w : TopWindow::GetTopWindows())
-    if (w->IsOpen())
-      w->Close();
-}
-
 void Shutdown() {
   if (win32::ole_ready)
     OleUninitialize();
@@ -101,7 +97,7 @@ void Shutdown() {
   win32::UnregisterClasses();
 }
 
-const GuiBackend win32_backend{Init, CloseTopWindows, Shutdown};
+const GuiBackend win32_backend{Init, backend::CloseOpenTopWindows, Shutdown};
 
 char *Dup(const String &s) { return _strdup(s.ToCString()); }
 

@@ -437,16 +437,11 @@ private:
   HWND focus_ = nullptr;
 };
 
-std::vector<TopWindow *> &TopWindows() {
-  static std::vector<TopWindow *> v;
-  return v;
-}
-
 TopPeer &PeerOf(const TopWindow &w) { return *static_cast<TopPeer *>(w.GetPeer()); }
 
 TopWindow *TopWindowOf(HWND hwnd) {
   HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
-  for (TopWindow *w : TopWindows())
+  for (TopWindow *w : TopWindow::GetTopWindows())
     if (win32::NativeWindow(*w) == root)
       return w;
   return nullptr;
@@ -505,7 +500,7 @@ int TopPeer::RunLoop() {
   Loop loop;
   Loop *outer = std::exchange(loop_, &loop);
   MSG msg;
-  while (!loop.done && !win32::HasPending()) {
+  while (!loop.done && !backend::HasPendingException()) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(static_cast<int>(msg.wParam)); // the outer loops end too
@@ -561,12 +556,11 @@ Button::~Button() { static_cast<ButtonPeer *>(GetPeer())->Disown(); }
 
 TopWindow::TopWindow() {
   AttachPeer(std::make_unique<TopPeer>(*this));
-  TopWindows().push_back(this);
+  backend::RegisterTopWindow(*this);
 }
 
 TopWindow::~TopWindow() {
-  auto &all = TopWindows();
-  all.erase(std::find(all.begin(), all.end(), this));
+  backend::UnregisterTopWindow(*this);
   if (IsOpen())
     Close();
 }
@@ -602,7 +596,7 @@ void TopWindow::Break(int code) { PeerOf(*this).EndLoop(code); }
 int TopWindow::Run(bool appmodal) {
   std::vector<HWND> disabled;
   if (appmodal)
-    for (TopWindow *w : TopWindows()) {
+    for (TopWindow *w : TopWindow::GetTopWindows()) {
       HWND h = win32::NativeWindow(*w);
       if (w != this && IsWindowEnabled(h)) {
         EnableWindow(h, FALSE);
@@ -614,11 +608,9 @@ int TopWindow::Run(bool appmodal) {
   for (HWND h : disabled)
     if (IsWindow(h))
       EnableWindow(h, TRUE);
-  win32::RethrowPending();
+  backend::RethrowPendingException();
   return code;
 }
-
-std::vector<TopWindow *> TopWindow::GetTopWindows() { return TopWindows(); }
 
 namespace backend {
 

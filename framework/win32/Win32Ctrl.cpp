@@ -135,42 +135,23 @@ void ReleaseFonts() {
 }
 
 void SetZoomFromFont() {
-  // The layouts are drawn in units of a font 13 pixels high whose reference
-  // alphabet is 312 pixels wide (6 a character); the standard font scales them.
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, StdGuiFont());
-  static const wchar_t alphabet[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::wstring alphabet = ToWide(kZoomAlphabet);
   SIZE sz{};
-  GetTextExtentPoint32W(dc, alphabet, 52, &sz);
+  GetTextExtentPoint32W(dc, alphabet.c_str(), static_cast<int>(alphabet.size()), &sz);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  SetLayoutZoom({sz.cx > 0 ? static_cast<int>(sz.cx) : 1, tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 1},
-                {312, 13});
+  SetLayoutZoomForFont(static_cast<int>(sz.cx), static_cast<int>(tm.tmHeight));
 }
 
 // --- Callbacks from window procedures ---------------------------------------------
 
-namespace {
-std::exception_ptr pending;
-} // namespace
-
 void Invoke(const Event &event) {
-  try {
-    event();
-  } catch (...) {
-    if (!pending)
-      pending = std::current_exception();
+  if (!backend::CallKeepingException(event))
     PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the loops, which see the pending exception
-  }
-}
-
-bool HasPending() { return pending != nullptr; }
-
-void RethrowPending() {
-  if (std::exception_ptr e = std::exchange(pending, nullptr))
-    std::rethrow_exception(e);
 }
 
 } // namespace win32

@@ -233,6 +233,10 @@ Size GetLayoutZoomDen();
 int HorzLayoutZoom(int cx);                                   // cx * num.cx / den.cx
 int VertLayoutZoom(int cy);                                   // cy * num.cy / den.cy
 Size LayoutZoom(int cx, int cy);                              // both axes
+// The layouts are drawn for a font whose kZoomAlphabet is 312 pixels wide and
+// whose lines are 13 high; the back end measures its standard font with these.
+inline constexpr const char *kZoomAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+void SetLayoutZoomForFont(int alphabet_width, int line_height); // the zoom for that standard font
 inline Size LayoutZoom(Size sz) { return LayoutZoom(sz.cx, sz.cy); }
 
 // How a control sits on one axis of its parent's client area, in pixels.
