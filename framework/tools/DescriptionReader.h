@@ -4,13 +4,28 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 struct DescriptionReader {
   std::string src;
   size_t i = 0;
   std::string file;
+
+  // Reads the description at path; false (with a message) if it cannot.
+  bool Load(const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::cerr << path << ": cannot read\n";
+      return false;
+    }
+    file = path;
+    src.assign(std::istreambuf_iterator<char>(in), {});
+    i = 0;
+    return true;
+  }
 
   [[noreturn]] void Fail(const std::string &what) const { FailAt(i, what); }
 

@@ -342,14 +342,9 @@ int main(int argc, char **argv) {
     std::cerr << "usage: imlcomp INPUT.iml OUTPUT.h OUTPUT.cpp CLASS\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << argv[1] << ": cannot read\n";
-    return 1;
-  }
   Parser p;
-  p.file = argv[1];
-  p.src.assign(std::istreambuf_iterator<char>(in), {});
+  if (!p.Load(argv[1]))
+    return 1;
   Description d = p.Parse();
   if (d.class_name != argv[4]) {
     std::cerr << argv[1] << ": error: the description declares IMAGE_CLASS(" << d.class_name

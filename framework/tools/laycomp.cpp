@@ -179,14 +179,9 @@ int main(int argc, char **argv) {
     std::cerr << "usage: laycomp INPUT.lay OUTPUT.h NAMESPACE\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << argv[1] << ": cannot read\n";
-    return 1;
-  }
   Parser p;
-  p.file = argv[1];
-  p.src.assign(std::istreambuf_iterator<char>(in), {});
+  if (!p.Load(argv[1]))
+    return 1;
   std::string out = Emit(p.Parse(), argv[3], argv[1]);
 
   // Rewrite only on change, so that a touched description rebuilds nothing needlessly.
