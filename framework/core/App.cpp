@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace loom {
@@ -87,18 +88,16 @@ String GetExeFilePath() {
 #endif
 }
 
-String GetExeFolder() {
-  const std::string path = GetExeFilePath().ToStd(); // a copy: the String is a temporary
+namespace {
+// The part of path before its last separator, or "" when it has none.
+String FolderOf(const std::string &path) {
   size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? String() : String(path.substr(0, slash));
 }
 
-namespace {
 // The executable's file name ("velvorn"), for messages and the exported file.
-String ProgramName(const char *argv0) {
-  std::string path = GetExeFilePath().ToStd();
-  if (path.empty() && argv0)
-    path = argv0;
+String ProgramName(const std::string &exe_path, const char *argv0) {
+  std::string path = exe_path.empty() && argv0 ? argv0 : exe_path;
   size_t slash = path.find_last_of(kPathSeparators);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
 #ifdef _WIN32
@@ -108,38 +107,48 @@ String ProgramName(const char *argv0) {
   return String(name.empty() ? "program" : name);
 }
 
-// "--export-tr": the template goes to the working directory, never over a file.
-int ExportTranslations(const String &program) {
+// The working directory, or "" when there is none.
+String WorkingFolder() {
 #ifdef _WIN32
   std::error_code failed;
-  std::filesystem::path wcwd = std::filesystem::current_path(failed);
-  char *cwd = failed ? nullptr : _strdup(Utf8(wcwd.c_str(), static_cast<int>(wcwd.native().size())).ToCString());
+  std::filesystem::path cwd = std::filesystem::current_path(failed);
+  return failed ? String() : Utf8(cwd.c_str(), static_cast<int>(cwd.native().size()));
 #else
   char *cwd = getcwd(nullptr, 0);
+  if (!cwd)
+    return String();
+  String path(cwd);
+  std::free(cwd);
+  return path;
 #endif
-  if (!cwd) {
+}
+
+// "--export-tr": the template goes to the working directory, never over a file.
+int ExportTranslations(const String &program) {
+  String folder = WorkingFolder();
+  if (folder.IsEmpty()) {
     std::fprintf(stderr, "%s: cannot export translations: no working directory\n", program.ToCString());
     return 1;
   }
-  std::string path = cwd;
-  std::free(cwd);
-#ifdef _WIN32
-  if (path.empty() || (path.back() != '\\' && path.back() != '/'))
-    path += '\\';
-#else
-  if (path.empty() || path.back() != '/')
-    path += '/';
-#endif
-  path += program.ToStd() + ".tr";
-  String error = ExportTrTemplate(String(path));
+  String path = AppendFileName(folder, program + ".tr");
+  String error = ExportTrTemplate(path);
   if (!error.IsEmpty()) {
     std::fprintf(stderr, "%s: %s\n", program.ToCString(), error.ToCString());
     return 1;
   }
-  std::printf("Wrote %s\n", path.c_str());
+  std::printf("Wrote %s\n", path.ToCString());
   return 0;
 }
 } // namespace
+
+String GetExeFolder() { return FolderOf(GetExeFilePath().ToStd()); }
+
+String AppendFileName(const String &folder, const String &name) {
+  String path = folder;
+  if (path.IsEmpty() || !std::strchr(kPathSeparators, path[path.GetLength() - 1]))
+    path.Cat(kPathSeparators[0]);
+  return path.Cat(name);
+}
 
 int RunApplication(int argc, char **argv, char **envp, const GuiBackend &backend, void (*main_body)()) {
   SetLanguage(LNG_ENGLISH_US);
@@ -152,14 +161,15 @@ int RunApplication(int argc, char **argv, char **envp, const GuiBackend &backend
 
   // Both before the back end: the export needs no display, and the captions
   // are translated when the first window is built.
-  const String program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  const std::string exe = GetExeFilePath().ToStd();
+  const String program = ProgramName(exe, argc > 0 ? argv[0] : nullptr);
   for (const String &arg : Args())
     if (arg == "--export-tr") {
       SetExitCode(ExportTranslations(program));
       return GetExitCode();
     }
-  if (!GetExeFilePath().IsEmpty())
-    for (const String &warning : LoadTrFolder(GetExeFolder())) // never the working directory
+  if (!exe.empty())
+    for (const String &warning : LoadTrFolder(FolderOf(exe))) // never the working directory
       std::fprintf(stderr, "%s: %s\n", program.ToCString(), warning.ToCString());
 
   if (!backend.init(argc, argv))

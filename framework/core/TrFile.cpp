@@ -359,10 +359,16 @@ String LoadTrFile(const String &path) {
     close(fd);
     return Skipped(path, 0, "not a regular file");
   }
-  // One byte past the limit tells a file that is too large.
-  std::string data(TR_FILE_LIMIT + 1, '\0');
+  // Read up to one byte past the limit, which tells a file that is too large.
+  // The buffer starts at the file's size: a file may still grow meanwhile.
+  std::string data(std::min(static_cast<size_t>(st.st_size), TR_FILE_LIMIT) + 1, '\0');
   size_t got = 0;
-  while (got < data.size()) {
+  for (;;) {
+    if (got == data.size()) {
+      if (got > TR_FILE_LIMIT)
+        break;
+      data.resize(std::min(2 * got, TR_FILE_LIMIT + 1));
+    }
     ssize_t n = read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR)
       continue;
@@ -415,16 +421,8 @@ std::vector<String> LoadTrFolder(const String &folder) {
   closedir(dir);
 #endif
   std::sort(names.begin(), names.end());
-  std::string base = folder.ToStd();
-#ifdef _WIN32
-  if (base.back() != '/' && base.back() != '\\')
-    base += '\\';
-#else
-  if (base.back() != '/')
-    base += '/';
-#endif
   for (const std::string &name : names)
-    if (String w = LoadTrFile(String(base + name)); !w.IsEmpty())
+    if (String w = LoadTrFile(AppendFileName(folder, String(name))); !w.IsEmpty())
       warnings.push_back(w);
   return warnings;
 }
@@ -451,10 +449,13 @@ String ExportTrTemplate(const String &path) {
       return String(Printable(path) + " already exists; not overwritten");
     return String("cannot create " + Printable(path) + ": " + std::strerror(errno));
   }
-  auto failed = [&](int err) {
-    close(fd);
+  auto removed = [&](int err) { // after a failed write or close: no partial file stays
     UnlinkPath(path);
     return String("cannot write " + Printable(path) + ": " + std::strerror(err));
+  };
+  auto failed = [&](int err) {
+    close(fd);
+    return removed(err);
   };
   const char *p = text.Begin();
   size_t left = static_cast<size_t>(text.GetLength());
@@ -470,11 +471,8 @@ String ExportTrTemplate(const String &path) {
   // A full disk may only show when the data reaches it; EINVAL: no syncing here.
   if (SyncFile(fd) != 0 && errno != EINVAL)
     return failed(errno);
-  if (close(fd) != 0) {
-    int err = errno;
-    UnlinkPath(path);
-    return String("cannot write " + Printable(path) + ": " + std::strerror(err));
-  }
+  if (close(fd) != 0)
+    return removed(errno);
   return String();
 }
 

@@ -21,6 +21,7 @@ void SetEditText(EditField &ctrl, const String &text);        // no callback fir
 void RegisterTopWindow(TopWindow &w);                         // from its constructor
 void UnregisterTopWindow(TopWindow &w);                       // from its destructor
 void CloseOpenTopWindows();                                   // closes every open one: the end of the application
+void ClientResized(Ctrl &ctrl, Size client);                  // the window system resized ctrl: keep its place, re-place its children
 
 // Callbacks run from inside the window system's event dispatch. An exception
 // must not unwind through the window system's frames: it is kept, and the

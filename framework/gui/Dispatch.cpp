@@ -18,6 +18,12 @@ std::exception_ptr pending;
 
 std::vector<TopWindow *> TopWindow::GetTopWindows() { return TopWindowList(); }
 
+TopWindow::~TopWindow() {
+  backend::UnregisterTopWindow(*this);
+  if (IsOpen())
+    Close();
+}
+
 namespace backend {
 
 void RegisterTopWindow(TopWindow &w) { TopWindowList().push_back(&w); }
@@ -31,6 +37,14 @@ void CloseOpenTopWindows() {
   for (TopWindow *w : TopWindow::GetTopWindows()) // a copy: Close may end a window's life
     if (w->IsOpen())
       w->Close();
+}
+
+void ClientResized(Ctrl &ctrl, Size client) {
+  Rect r = ctrl.GetRect();
+  r.right = r.left + client.cx;
+  r.bottom = r.top + client.cy;
+  ctrl.rect_ = r;
+  ctrl.LayoutChildren();
 }
 
 bool CallKeepingException(const Event &event) {

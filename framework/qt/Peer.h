@@ -18,11 +18,6 @@ public:
 
   QWidget *Widget() const { return widget_.data(); }
 
-  // Lets back-end widgets reach the neutral control's protected members.
-  static void LayoutChildren(Ctrl &ctrl) { ctrl.LayoutChildren(); }
-  static void SetRectOnly(Ctrl &ctrl, const Rect &r) { ctrl.rect_ = r; }
-  static void DetachAll(Ctrl &ctrl) { ctrl.DetachAll(); }
-
 private:
   QPointer<QWidget> widget_; // QPointer: Qt may delete a widget under us (its parent's death)
 };

@@ -264,8 +264,6 @@ public:
     return code_;
   }
 
-  bool IsLooping() const { return loop_ != nullptr; }
-
 protected:
   void closeEvent(QCloseEvent *e) override {
     e->accept();
@@ -274,11 +272,7 @@ protected:
 
   void resizeEvent(QResizeEvent *e) override {
     QWidget::resizeEvent(e);
-    Rect r = owner_.GetRect();
-    r.right = r.left + width();
-    r.bottom = r.top + height();
-    Peer::SetRectOnly(owner_, r);
-    Peer::LayoutChildren(owner_);
+    backend::ClientResized(owner_, {width(), height()});
   }
 
 private:
@@ -318,12 +312,6 @@ TopWindow::TopWindow() {
   (void)accessible;
   AttachPeer(std::make_unique<Peer>(new WindowWidget(*this)));
   backend::RegisterTopWindow(*this);
-}
-
-TopWindow::~TopWindow() {
-  backend::UnregisterTopWindow(*this);
-  if (IsOpen())
-    Close();
 }
 
 TopWindow &TopWindow::Title(const char *title) {

@@ -19,10 +19,6 @@ public:
   HWND Window() const { return hwnd_; }
   Ctrl &Owner() const { return ctrl_; }
 
-  // Lets back-end code reach the neutral control's protected members.
-  static void LayoutChildren(Ctrl &ctrl) { ctrl.LayoutChildren(); }
-  static void SetRectOnly(Ctrl &ctrl, const Rect &r) { ctrl.rect_ = r; }
-
 protected:
   // For subclassed system controls: everything the control does not take
   // goes to the class's own procedure.

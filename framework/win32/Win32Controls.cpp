@@ -387,13 +387,8 @@ protected:
       return 0;
     }
     case WM_SIZE:
-      if (wp != SIZE_MINIMIZED) {
-        Rect r = window_.GetRect();
-        r.right = r.left + LOWORD(lp);
-        r.bottom = r.top + HIWORD(lp);
-        Peer::SetRectOnly(window_, r);
-        Peer::LayoutChildren(window_);
-      }
+      if (wp != SIZE_MINIMIZED)
+        backend::ClientResized(window_, {LOWORD(lp), HIWORD(lp)});
       return 0;
     case WM_CLOSE:
       window_.Close();
@@ -557,12 +552,6 @@ Button::~Button() { static_cast<ButtonPeer *>(GetPeer())->Disown(); }
 TopWindow::TopWindow() {
   AttachPeer(std::make_unique<TopPeer>(*this));
   backend::RegisterTopWindow(*this);
-}
-
-TopWindow::~TopWindow() {
-  backend::UnregisterTopWindow(*this);
-  if (IsOpen())
-    Close();
 }
 
 TopWindow &TopWindow::Title(const char *title) {

@@ -307,6 +307,7 @@ const std::vector<String> &Environment();                     // "NAME=value" en
 String GetEnv(const char *name);                              // "" when unset
 String GetExeFilePath();                                      // absolute path of the running executable
 String GetExeFolder();                                        // its folder, without a trailing '/'
+String AppendFileName(const String &folder, const String &name); // folder, one separator, name
 
 // What a window-system back end does around the main body.
 struct GuiBackend {

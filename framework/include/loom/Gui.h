@@ -12,6 +12,10 @@
 namespace loom {
 
 class Peer; // the back end's native half of a control
+class Ctrl;
+namespace backend {
+void ClientResized(Ctrl &ctrl, Size client);
+}
 
 // ---------------------------------------------------------------------------
 // Ctrl: the base of every control
@@ -65,7 +69,7 @@ protected:
   Size GetClientSize() const;                                 // this control's client area
 
 private:
-  friend class Peer;
+  friend void backend::ClientResized(Ctrl &ctrl, Size client);
   void PlaceChild(Ctrl &child);
   void DetachAll();                                           // children first, then from the parent
 
