@@ -59,7 +59,7 @@ TEST_F(LaycompRun, MakesTheClassInitLayoutAndTheTextList) {
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(output, "");
   const std::string h = Header();
-  for (const char *piece : {
+  for (const char *expected : {
            "struct Probe__layid {};",
            "template <class T> struct WithProbe : public T, public Probe__layid {",
            "return ::loom::LayoutZoom(30, 20);",
@@ -70,7 +70,7 @@ TEST_F(LaycompRun, MakesTheClassInitLayoutAndTheTextList) {
            "  parent.Add(layout.field);\n",
            "{\"A, \\\"b\\\"\\n(c)\", \"Go\"}",
        })
-    EXPECT_NE(h.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << h;
+    EXPECT_NE(h.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << h;
 }
 
 struct BadRow {

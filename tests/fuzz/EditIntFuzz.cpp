@@ -1,6 +1,6 @@
 // The whole-number field under any typed or pasted bytes. The first byte picks
 // how the rest reaches a real EditMinMax<int, loom::ConvertInt> on the offscreen
-// platform: typed key by key, pasted at once into the empty field, or pieces
+// platform: typed key by key, pasted at once into the empty field, or runs
 // typed and pasted in turn at moving cursor positions. Afterwards the field
 // holds digits and signs only, and GetData agrees with a plain reading of its
 // text. The converter's Scan is also held to that reading on the raw bytes.
@@ -139,13 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     expected = DigitsAndSigns(input.left(edit->maxLength()));
     break;
   default:
-    // Pieces split at each '|', a piece's first character choosing typing or
+    // Runs split at each '|', a run's first character choosing typing or
     // pasting and where the cursor goes first.
-    for (const QString &piece : input.split(u'|')) {
-      if (piece.isEmpty())
+    for (const QString &run : input.split(u'|')) {
+      if (run.isEmpty())
         continue;
-      const char16_t how = piece[0].unicode();
-      const QString rest = piece.mid(1);
+      const char16_t how = run[0].unicode();
+      const QString rest = run.mid(1);
       edit->setCursorPosition(how % 4 == 0 ? 0 : how % 4 == 1 ? edit->text().size() : edit->text().size() / 2);
       if (how & 4)
         edit->selectAll(); // replaces what is there
