@@ -4,6 +4,9 @@
 
 #include <loom/Gui.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace loom::backend {
 
 // --- Defined by the back end -------------------------------------------------------
@@ -29,5 +32,28 @@ void ClientResized(Ctrl &ctrl, Size client);                  // the window syst
 bool CallKeepingException(const Event &event);                // false when it threw (the first one is kept)
 bool HasPendingException();
 void RethrowPendingException();                               // no-op when none is pending
+
+// Where an edit changed a field's text: after[head, after.size() - tail)
+// replaced before[head, before.size() - tail). An edit ends at the cursor, so
+// what follows the cursor is old text; where that does not hold (an undo), the
+// longest common ends mark the change. Text is any indexable UTF-16 view.
+struct EditSpan {
+  size_t head, tail;
+};
+template <typename Text> EditSpan FindEditSpan(const Text &before, const Text &after, size_t cursor) {
+  const size_t n = static_cast<size_t>(after.size()), m = static_cast<size_t>(before.size());
+  size_t tail = std::min(n - std::min(cursor, n), m);
+  for (size_t k = 1; k <= tail; ++k)
+    if (after[n - k] != before[m - k]) {
+      tail = 0;
+      while (tail < n && tail < m && after[n - 1 - tail] == before[m - 1 - tail])
+        ++tail;
+      break;
+    }
+  size_t head = 0;
+  while (head < std::min(n, m) - tail && after[head] == before[head])
+    ++head;
+  return {head, tail};
+}
 
 } // namespace loom::backend

@@ -61,18 +61,10 @@ public:
   State validate(QString &input, int &pos) const override {
     if (pass_all_ || !field_)
       return Acceptable;
-    const qsizetype n = input.size(), m = accepted_.size();
-    // An edit ends at the cursor: what follows it is old text. Where that does
-    // not hold (an undo), the longest common ends mark the change instead.
-    qsizetype tail = std::clamp<qsizetype>(n - pos, 0, m);
-    if (QStringView(input).right(tail) != QStringView(accepted_).right(tail)) {
-      tail = 0;
-      while (tail < n && tail < m && input[n - 1 - tail] == accepted_[m - 1 - tail])
-        ++tail;
-    }
-    qsizetype head = 0;
-    while (head < std::min(n, m) - tail && input[head] == accepted_[head])
-      ++head;
+    const qsizetype n = input.size();
+    const auto span =
+        backend::FindEditSpan(QStringView(accepted_), QStringView(input), static_cast<size_t>(std::max(pos, 0)));
+    const qsizetype head = static_cast<qsizetype>(span.head), tail = static_cast<qsizetype>(span.tail);
 
     QString out = input.left(head);
     int cursor = pos;

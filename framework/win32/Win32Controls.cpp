@@ -178,23 +178,14 @@ private:
     return out;
   }
 
-  // The text with its changed part filtered, against the last accepted text. An
-  // edit ends at the caret: what follows it is old text. Where that does not
-  // hold, the longest common ends mark the change. A change that keeps nothing
-  // of what it inserted is undone whole, so that it deletes no selection.
+  // The text with its changed part filtered, against the last accepted text. A
+  // change that keeps nothing of what it inserted is undone whole, so that it
+  // deletes no selection.
   std::wstring FilterChange(const std::wstring &text, size_t &caret) const {
     DWORD sel_start = 0, sel_end = 0;
     SendMessageW(Window(), EM_GETSEL, reinterpret_cast<WPARAM>(&sel_start), reinterpret_cast<LPARAM>(&sel_end));
     const size_t n = text.size(), m = accepted_.size();
-    size_t tail = std::min(n - std::min<size_t>(sel_end, n), m);
-    if (text.compare(n - tail, tail, accepted_, m - tail, tail) != 0) {
-      tail = 0;
-      while (tail < n && tail < m && text[n - 1 - tail] == accepted_[m - 1 - tail])
-        ++tail;
-    }
-    size_t head = 0;
-    while (head < std::min(n, m) - tail && text[head] == accepted_[head])
-      ++head;
+    const auto [head, tail] = backend::FindEditSpan(std::wstring_view(accepted_), std::wstring_view(text), sel_end);
     std::wstring inserted = Filter(text.substr(head, n - tail - head));
     if (inserted.empty() && n - tail > head) {
       caret = std::min<size_t>(sel_end, m);
