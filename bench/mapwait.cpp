@@ -6,12 +6,9 @@
 //     prints "map_ms paint_ms maxrss_kib exit_code" on one line ("-" for a
 //     figure it could not take); exits 0 only when the window with WM_NAME
 //     TITLE was mapped and drawn and the program, asked to close, ended with 0.
-//   mapwait --wait-wm SECONDS
-//     returns once a window manager runs on $DISPLAY (0), or 1 at the deadline.
 //
 // Built on Xlib rather than polling with xdotool: polling would add its own
 // period to every figure.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -90,38 +87,6 @@ std::optional<Window> FindNamed(Display *dpy, Window w, const std::string &title
   return found;
 }
 
-int WaitForWindowManager(Display *dpy, double seconds) {
-  Window root = DefaultRootWindow(dpy);
-  Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-  XSelectInput(dpy, root, PropertyChangeMask);
-  XSync(dpy, False);
-  auto has_wm = [&] {
-    Atom type;
-    int format;
-    unsigned long count, rest;
-    unsigned char *data = nullptr;
-    bool ok = XGetWindowProperty(dpy, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                 &rest, &data) == Success &&
-              count == 1;
-    if (data)
-      XFree(data);
-    return ok;
-  };
-  Clock::time_point t0 = Clock::now();
-  while (!has_wm()) {
-    double left = seconds * 1000 - MsSince(t0);
-    if (left <= 0)
-      return 1;
-    while (XPending(dpy)) {
-      XEvent ev;
-      XNextEvent(dpy, &ev);
-    }
-    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left) + 1);
-  }
-  return 0;
-}
-
 void SendClose(Display *dpy, Window w) {
   XEvent ev{};
   ev.xclient.type = ClientMessage;
@@ -135,8 +100,7 @@ void SendClose(Display *dpy, Window w) {
 }
 
 void Usage() {
-  std::fprintf(stderr, "usage: mapwait [--timeout SECONDS] TITLE PROGRAM [ARGS...]\n"
-                       "       mapwait --wait-wm SECONDS\n");
+  std::fprintf(stderr, "usage: mapwait [--timeout SECONDS] TITLE PROGRAM [ARGS...]\n");
 }
 
 } // namespace
@@ -151,8 +115,6 @@ int main(int argc, char **argv) {
 
   int arg = 1;
   double timeout = 20;
-  if (argc == 3 && std::strcmp(argv[1], "--wait-wm") == 0)
-    return WaitForWindowManager(dpy, std::atof(argv[2]));
   if (argc > 2 && std::strcmp(argv[1], "--timeout") == 0) {
     timeout = std::atof(argv[2]);
     arg = 3;

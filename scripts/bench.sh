@@ -39,7 +39,7 @@ done
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$ROOT/scripts/packages.sh"
 need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core \
-  xvfb openbox valgrind libx11-dev libxdamage-dev libbenchmark-dev
+  xvfb openbox wmctrl xdotool valgrind libx11-dev libxdamage-dev libbenchmark-dev
 
 # --- build -------------------------------------------------------------------
 echo "== building in $BUILD_DIR"
@@ -52,37 +52,13 @@ OUT=$BUILD_DIR/bench-results
 mkdir -p "$OUT"
 
 # --- a private X server and window manager -----------------------------------
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-cleanup() {
-  local pid
-  for pid in $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/displayfd"
-# -displayfd: Xvfb picks a free display itself and writes its number once it
-# accepts connections, so nothing here guesses or waits blindly.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! read -r -t 30 display <"$work/displayfd" || [[ -z $display ]]; then
-  echo "bench.sh: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$display
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-"$MAPWAIT" --wait-wm 30 || { echo "bench.sh: openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
+source "$ROOT/tests/e2e/lib.sh"
+e2e_init # a private runtime folder, and everything started here ended on exit
+E2E_TIMEOUT=30
+e2e_start_x
+work=$E2E_TMP
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 # --- start-up and memory -----------------------------------------------------
 samples=$OUT/startup.tsv

@@ -18,48 +18,20 @@ need_packages valgrind xvfb openbox wmctrl xdotool x11-utils python3 >"$out/apt.
   { echo "memcheck: cannot install what it needs (see $out/apt.log)" >&2; exit 1; }
 [[ -x $bin ]] || { echo "memcheck: no program at $bin" >&2; exit 1; }
 
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-}
-trap cleanup EXIT
-
-# until_true SECONDS COMMAND...: polls COMMAND until it succeeds or time is up.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1 # poll interval; the deadline bounds the wait
-  done
-}
-
-: >"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-pids+=($!)
-until_true 20 grep -q . "$out/display" || { echo "memcheck: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$out/display")
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-until_true 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-  { echo "memcheck: openbox did not start" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+e2e_init
+E2E_TIMEOUT=$deadline_s
+e2e_start_x 1024x768x24
 
 # No OpenGL: the window needs none, and Mesa's start-up only adds noise.
-QT_XCB_GL_INTEGRATION=none valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
-  --errors-for-leak-kinds=definite --num-callers=50 --child-silent-after-fork=yes \
-  --xml=yes --xml-file="$out/valgrind.xml" \
-  --log-file="$out/valgrind.log" "$bin" >"$out/velvorn.log" 2>&1 &
-vg=$!
-pids+=("$vg")
-window_shown() { xdotool search --onlyvisible --name '^Velvorn$'; }
-until_true "$deadline_s" window_shown || { echo "memcheck: the window never appeared" >&2; exit 1; }
-wmctrl -c Velvorn || { echo "memcheck: wmctrl could not ask the window to close" >&2; exit 1; }
-until_true "$deadline_s" bash -c "! kill -0 $vg" || { echo "memcheck: the program did not end after the close request" >&2; exit 1; }
-wait "$vg"
-code=$?
-pids=("${pids[@]:0:2}")
+e2e_start_app env QT_XCB_GL_INTEGRATION=none valgrind --tool=memcheck --leak-check=full \
+  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=50 --child-silent-after-fork=yes \
+  --xml=yes --xml-file="$out/valgrind.xml" --log-file="$out/valgrind.log" "$bin"
+e2e_wait_window "$E2E_APP_PID"
+e2e_close "$E2E_WIN" || e2e_die "the window manager could not be asked to close the window"
+e2e_wait_exit "$E2E_APP_PID" || e2e_die "the program did not end after the close request"
+code=$E2E_EXIT_CODE
 
 python3 - "$out/valgrind.xml" "$root" <<'PY'
 import sys, xml.etree.ElementTree as ET
@@ -105,7 +77,8 @@ sys.exit(1 if failed else 0)
 PY
 found=$?
 if ((code != 0)); then
-  echo "memcheck: the program ended with exit code $code, not 0 (see $out/velvorn.log)" >&2
+  echo "memcheck: the program ended with exit code $code, not 0" >&2
+  e2e_app_output
   exit 1
 fi
 exit "$found"

@@ -63,25 +63,18 @@ if command -v x86_64-w64-mingw32-objdump >/dev/null; then
 fi
 
 # --- a private X server, window manager and Wine prefix -------------------------
-work=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid=
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
+source "$ROOT/tests/e2e/lib.sh"
+e2e_init
+work=$E2E_TMP
+app_pid=
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  e2e_stop "$app_pid"
   WINEPREFIX=$work/prefix timeout 20 "$WINESERVER" -k 2>/dev/null || true
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
+  e2e_cleanup
 }
 trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; ++i)); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
+e2e_start_x
 
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 echo "== preparing a Wine prefix"
@@ -97,23 +90,19 @@ fi
 # --- 4. the real program ---------------------------------------------------------
 inspect() { timeout 20 "$WINE" "$INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
 
-# Waits (at most 60 s) until the window "Velvorn" answers the helper.
+# Waits (at most 60 s) until the window "Velvorn" answers the helper; fails
+# at once if the program ends first.
 wait_window() {
-  local deadline=$((SECONDS + 60))
-  while ((SECONDS < deadline)); do
-    inspect Velvorn >/dev/null && return 0
-    kill -0 "$app_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
+  e2e_until 60 eval 'inspect Velvorn >/dev/null || ! e2e_running "$app_pid"' && inspect Velvorn >/dev/null
 }
 
 # Waits (at most 30 s) for the program to end; sets rc to its exit code.
 # (Not in a subshell: only this shell can wait for its child.)
 wait_exit() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)) && kill -0 "$app_pid" 2>/dev/null; do sleep 0.2; done
-  if kill -0 "$app_pid" 2>/dev/null; then rc=timeout; return; fi
+  if ! e2e_until 30 eval '! e2e_running "$app_pid"'; then
+    rc=timeout
+    return
+  fi
   rc=0
   wait "$app_pid" || rc=$?
   app_pid=
@@ -164,12 +153,11 @@ else
   xy=$(inspect Velvorn --center $CALCBUTTON)
   xdotool mousemove ${xy} click 1
   want='The stitched area will be 7  1/8 inches wide \n and 5 inches high\n\nThe fabric size should be 13  1/8 inches\n and 11 inches high \n'
-  got= deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
+  results_are_wanted() {
     got=$(inspect Velvorn | awk -v n=$RESULTS '$1 == n { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }')
-    [[ $got == "$want" ]] && break
-    sleep 0.2
-  done
+    [[ $got == "$want" ]]
+  }
+  e2e_until 20 results_are_wanted
   [[ $got == "$want" ]] && pass "results after Calculate: $got" || fail "results '$got', expected '$want'"
 
   inspect Velvorn --close
