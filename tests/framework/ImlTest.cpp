@@ -8,10 +8,10 @@
 #include "ImlEarlyCalls.h"
 #include "ImlTestPackage.h"
 #include "TestImages.iml.h"
+#include "../support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -551,30 +551,15 @@ const BadDescriptionRow kBadDescriptionRows[] = {
      "3: error: a second LIST_TYPE"},
 };
 
-class ImlcompRun : public testing::Test {
+class ImlcompRun : public ToolRun {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/imlcomp-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   // Runs imlcomp on text; returns its exit status and what it printed.
   std::pair<int, std::string> Run(const std::string &text) {
-    std::ofstream(dir + "/probe.iml", std::ios::binary) << text;
-    std::string command = std::string(LOOM_IMLCOMP) + " " + dir + "/probe.iml " + dir + "/probe.iml.h " + dir +
-                          "/probe.iml.cpp Probe 2>&1";
-    FILE *out = popen(command.c_str(), "r");
-    std::string output;
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, out))
-      output.append(buf, n);
-    int status = pclose(out);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    auto [status, output] = RunOn("probe.iml", text,
+                                  std::string(LOOM_IMLCOMP) + " " + dir + "/probe.iml " + dir + "/probe.iml.h " +
+                                      dir + "/probe.iml.cpp Probe");
+    return {status, output};
   }
-
-  std::string dir;
 };
 
 class Imlcomp : public ImlcompRun, public testing::WithParamInterface<BadDescriptionRow> {};

@@ -1,42 +1,22 @@
 // laycomp: what it makes of a good layout description, and that it refuses a
 // bad one with the file and line, writing nothing.
+#include "../support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-class LaycompRun : public testing::Test {
+class LaycompRun : public ToolRun {
 protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/laycomp-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-  struct Result {
-    int status;
-    std::string output;
-  };
-
   Result Run(const std::string &description) {
-    std::ofstream(dir + "/probe.lay", std::ios::binary) << description;
-    std::string command = std::string(LOOM_LAYCOMP) + " " + dir + "/probe.lay " + dir + "/probe.lay.h probe 2>&1";
-    FILE *out = popen(command.c_str(), "r");
-    std::string output;
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, out))
-      output.append(buf, n);
-    int status = pclose(out);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return RunOn("probe.lay", description,
+                 std::string(LOOM_LAYCOMP) + " " + dir + "/probe.lay " + dir + "/probe.lay.h probe");
   }
 
   std::string Header() const {
@@ -45,8 +25,6 @@ protected:
     s << in.rdbuf();
     return s.str();
   }
-
-  std::string dir;
 };
 
 TEST_F(LaycompRun, MakesTheClassInitLayoutAndTheTextList) {
