@@ -8,33 +8,17 @@
 
 namespace loom {
 
-Ctrl &Ctrl::LeftPos(int left, int width) {
-  pos_.x = {LogC::NEAR_SIZE, left, width};
+Ctrl &Ctrl::SetPos(LogC &axis, LogC to) {
+  axis = to;
   if (parent_)
     parent_->PlaceChild(*this);
   return *this;
 }
 
-Ctrl &Ctrl::HSizePos(int left, int right) {
-  pos_.x = {LogC::BOTH_EDGES, left, right};
-  if (parent_)
-    parent_->PlaceChild(*this);
-  return *this;
-}
-
-Ctrl &Ctrl::TopPos(int top, int height) {
-  pos_.y = {LogC::NEAR_SIZE, top, height};
-  if (parent_)
-    parent_->PlaceChild(*this);
-  return *this;
-}
-
-Ctrl &Ctrl::VSizePos(int top, int bottom) {
-  pos_.y = {LogC::BOTH_EDGES, top, bottom};
-  if (parent_)
-    parent_->PlaceChild(*this);
-  return *this;
-}
+Ctrl &Ctrl::LeftPos(int left, int width) { return SetPos(pos_.x, {LogC::NEAR_SIZE, left, width}); }
+Ctrl &Ctrl::HSizePos(int left, int right) { return SetPos(pos_.x, {LogC::BOTH_EDGES, left, right}); }
+Ctrl &Ctrl::TopPos(int top, int height) { return SetPos(pos_.y, {LogC::NEAR_SIZE, top, height}); }
+Ctrl &Ctrl::VSizePos(int top, int bottom) { return SetPos(pos_.y, {LogC::BOTH_EDGES, top, bottom}); }
 
 void Ctrl::Add(Ctrl &child) {
   if (&child == this || child.parent_ == this)

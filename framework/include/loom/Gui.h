@@ -70,6 +70,7 @@ protected:
 
 private:
   friend void backend::ClientResized(Ctrl &ctrl, Size client);
+  Ctrl &SetPos(LogC &axis, LogC to);                          // one axis of pos_, then re-placed
   void PlaceChild(Ctrl &child);
   void DetachAll();                                           // children first, then from the parent
 
