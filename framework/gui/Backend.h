@@ -13,6 +13,7 @@ namespace loom::backend {
 
 void AttachChild(Ctrl &parent, Ctrl &child);                  // make child's native widget a child of parent's
 void DetachChild(Ctrl &child);                                // take it out of its parent's native widget
+void ChildrenPlaced(Ctrl &parent);                            // parent's children have their places now
 void SetNativeRect(Ctrl &ctrl, const Rect &r);                // show ctrl at r (a top-level window: its size)
 void SyncStaticText(StaticText &ctrl);                        // show text, alignment and font
 void SyncButtonLabel(Button &ctrl);                           // show the label and its access key

@@ -49,14 +49,20 @@ void Ctrl::SetRect(const Rect &r) {
 Size Ctrl::GetClientSize() const { return rect_.GetSize(); }
 
 void Ctrl::PlaceChild(Ctrl &child) {
-  child.rect_ = PlaceInParent(child.pos_, GetClientSize());
-  backend::SetNativeRect(child, child.rect_);
-  child.LayoutChildren();
+  MoveChild(child);
+  backend::ChildrenPlaced(*this);
 }
 
 void Ctrl::LayoutChildren() {
   for (Ctrl *c : children_)
-    PlaceChild(*c);
+    MoveChild(*c);
+  backend::ChildrenPlaced(*this);
+}
+
+void Ctrl::MoveChild(Ctrl &child) {
+  child.rect_ = PlaceInParent(child.pos_, GetClientSize());
+  backend::SetNativeRect(child, child.rect_);
+  child.LayoutChildren();
 }
 
 void Ctrl::DetachAll() {

@@ -65,6 +65,9 @@ void DetachChild(Ctrl &child) {
   }
 }
 
+// Nothing to do: where siblings overlap, Qt draws the one added later above.
+void ChildrenPlaced(Ctrl &) {}
+
 void SetNativeRect(Ctrl &ctrl, const Rect &r) {
   QWidget *w = qt::NativeWidget(ctrl);
   if (w->isWindow())

@@ -6,20 +6,36 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace loom {
 
+// The window is made when it is first needed: when the control is added to a
+// parent, right there (no reparenting, which costs Wine dearly at start-up),
+// or earlier in the layer's hidden window if something asks for it before.
 class Peer {
 public:
-  // Takes ownership of hwnd and tags it with ctrl, so that messages find it.
-  Peer(Ctrl &ctrl, HWND hwnd);
+  explicit Peer(Ctrl &ctrl) : ctrl_(ctrl) {}
   virtual ~Peer();                                            // destroys the window
   Peer(const Peer &) = delete;
   Peer &operator=(const Peer &) = delete;
 
-  HWND Window() const { return hwnd_; }
+  HWND Window() const;                                        // made in the layer's window if there is none yet
+  bool HasWindow() const { return hwnd_ != nullptr; }
+  void CreateIn(HWND parent, const Rect &r);                  // the first window, as parent's last child at r
   Ctrl &Owner() const { return ctrl_; }
+  void Dying() { dying_ = true; }                             // the control's destructor runs
+  bool IsDying() const { return dying_; }
+  void DestroyWindowNow();
+
+  // Cuts the parts of the window that later siblings cover (in its own
+  // coordinates) out of its region; nothing when they are the same as before.
+  void ClipTo(std::vector<RECT> cuts);
 
 protected:
+  virtual HWND Make(HWND parent, const Rect &r) = 0;         // CreateWindowExW of the control's class
+  virtual void Made() {}                                      // the window exists: give it the control's state
+
   // For subclassed system controls: everything the control does not take
   // goes to the class's own procedure.
   void Subclass();
@@ -29,8 +45,11 @@ protected:
 private:
   friend LRESULT CALLBACK PeerProc(HWND, UINT, WPARAM, LPARAM);
   Ctrl &ctrl_;
-  HWND hwnd_;
+  mutable HWND hwnd_ = nullptr;
   WNDPROC original_ = nullptr;
+  bool dying_ = false;
+  std::vector<RECT> cuts_; // as last given to ClipTo, with the window's size then
+  Size clip_size_;
 };
 
 LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -47,8 +66,8 @@ inline constexpr const wchar_t *kTopWindowClass = L"LoomTopWindow";
 inline constexpr const wchar_t *kStaticClass = L"LoomStaticText";
 inline constexpr const wchar_t *kLayerClass = L"LoomLayerWindow";
 
-// The layer's own hidden window: it holds controls that have no parent yet
-// (a child window needs one) and owns the button repeat timers.
+// The layer's own hidden window: it holds the windows of controls that have
+// no parent yet (a child window needs one) and owns the button repeat timers.
 HWND LayerWindow(bool create = true);                         // created on first use unless create is false
 void DestroyLayerWindow();
 
@@ -62,6 +81,10 @@ void Invoke(const Event &event);
 
 // A routed WM_COMMAND from a child control (EN_CHANGE and the like).
 void ReflectCommand(WPARAM wp, LPARAM lp);
+
+// Where two children of parent overlap, the one added later shows: each child
+// is cut by the later ones (see Win32Ctrl.cpp).
+void ClipChildren(const Ctrl &parent);
 
 void SetZoomFromFont();
 

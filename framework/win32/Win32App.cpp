@@ -3,8 +3,6 @@
 
 #include "../gui/Backend.h"
 
-#include <ole2.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +18,6 @@ HINSTANCE instance = nullptr;
 bool registered = false;
 HWND layer_window = nullptr;
 DWORD gui_thread = 0;
-bool ole_ready = false;
 
 ATOM RegisterOne(const wchar_t *name, WNDPROC proc, UINT style, HBRUSH background) {
   WNDCLASSEXW wc{};
@@ -79,19 +76,16 @@ void DestroyLayerWindow() {
 
 namespace {
 
+// Only what the first window needs: the layer's hidden window is made when a
+// control or a timer first needs it, and nothing here uses OLE or COM.
 bool Init(int &, char **) {
   win32::gui_thread = GetCurrentThreadId();
   win32::RegisterClasses(win32::instance);
-  win32::LayerWindow(); // also the owner of the layer's timers
-  win32::ole_ready = SUCCEEDED(OleInitialize(nullptr));
   win32::SetZoomFromFont();
   return true;
 }
 
 void Shutdown() {
-  if (win32::ole_ready)
-    OleUninitialize();
-  win32::ole_ready = false;
   win32::DestroyLayerWindow();
   win32::ReleaseFonts();
   win32::UnregisterClasses();
@@ -112,11 +106,8 @@ int RunGuiApp(HINSTANCE__ *hinstance, void (*main_body)()) {
   // The arguments and the environment as the system holds them (UTF-16), in UTF-8.
   std::vector<char *> argv, envp;
   int argc = 0;
-  if (wchar_t **wargv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-    for (int i = 0; i < argc; ++i)
-      argv.push_back(Dup(win32::FromWide(wargv[i])));
-    LocalFree(wargv);
-  }
+  for (const std::wstring &arg : win32::SplitCommandLine(GetCommandLineW()))
+    argv.push_back(Dup(win32::FromWide(arg.c_str(), static_cast<int>(arg.size()))));
   argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
   if (wchar_t *env = GetEnvironmentStringsW()) {

@@ -22,11 +22,11 @@ bool ModifierDown() {
   return (GetKeyState(VK_SHIFT) | GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU)) & 0x8000;
 }
 
-// A child of the layer's window until it is added to a parent.
-HWND CreateChild(const wchar_t *cls, DWORD style, DWORD exstyle = 0) {
+// A control's window. Siblings clip each other (see win32::ClipChildren).
+HWND CreateChild(HWND parent, const Rect &r, const wchar_t *cls, DWORD style, DWORD exstyle = 0) {
   win32::RegisterClasses(nullptr);
-  return CreateWindowExW(exstyle, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, win32::LayerWindow(),
-                         nullptr, win32::Instance(), nullptr);
+  return CreateWindowExW(exstyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, r.left, r.top,
+                         r.Width(), r.Height(), parent, nullptr, win32::Instance(), nullptr);
 }
 
 // --- StaticText ------------------------------------------------------------------
@@ -35,7 +35,7 @@ HWND CreateChild(const wchar_t *cls, DWORD style, DWORD exstyle = 0) {
 // the window's own text, so WM_GETTEXT and WM_SETTEXT work as for any window.
 class StaticPeer final : public Peer {
 public:
-  explicit StaticPeer(StaticText &owner) : Peer(owner, CreateChild(win32::kStaticClass, 0)) {}
+  explicit StaticPeer(StaticText &owner) : Peer(owner) {}
   ~StaticPeer() override {
     if (font_)
       DeleteObject(font_);
@@ -47,11 +47,18 @@ public:
       DeleteObject(font_);
     font_ = f;
     align_ = st.GetAlign();
+    if (!HasWindow())
+      return; // Made() shows the text
     SetWindowTextW(Window(), win32::ToWide(st.GetText()).c_str());
     InvalidateRect(Window(), nullptr, TRUE);
   }
 
 protected:
+  HWND Make(HWND parent, const Rect &r) override { return CreateChild(parent, r, win32::kStaticClass, 0); }
+  void Made() override {
+    SetWindowTextW(Window(), win32::ToWide(static_cast<const StaticText &>(Owner()).GetText()).c_str());
+  }
+
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
     case WM_PAINT: {
@@ -110,11 +117,7 @@ private:
 // (the context menu, messages from other programs) is filtered on EN_CHANGE.
 class EditPeer final : public Peer {
 public:
-  explicit EditPeer(EditField &owner)
-      : Peer(owner, CreateChild(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE)), field_(owner) {
-    Subclass();
-    SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(win32::StdGuiFont()), FALSE);
-  }
+  explicit EditPeer(EditField &owner) : Peer(owner), field_(owner) {}
 
   void SetTextQuietly(const String &text) {
     bool was = quiet_;
@@ -147,6 +150,14 @@ public:
   }
 
 protected:
+  HWND Make(HWND parent, const Rect &r) override {
+    return CreateChild(parent, r, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  }
+  void Made() override {
+    Subclass();
+    SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(win32::StdGuiFont()), FALSE);
+  }
+
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
     case WM_CHAR:
@@ -220,15 +231,29 @@ private:
 
 // --- Button ----------------------------------------------------------------------
 
+// The label as the BUTTON shows it. It marks access keys with '&' too: double
+// every '&' of the label, then mark our key again at its place.
+std::wstring ShownLabel(const Button &button) {
+  auto escaped = [](const String &s) {
+    std::wstring out;
+    for (wchar_t c : win32::ToWide(s)) {
+      if (c == L'&')
+        out += L'&';
+      out += c;
+    }
+    return out;
+  };
+  const String &label = button.GetLabel();
+  int pos = button.GetAccessPos();
+  return pos < 0 ? escaped(label)
+                 : escaped(label.Mid(0, pos)) + L'&' + escaped(label.Mid(pos, label.GetLength() - pos));
+}
+
 // A BUTTON for the look only: the push happens on the way down, so the
 // button's own click (BN_CLICKED on release) is never produced nor used.
 class ButtonPeer final : public Peer {
 public:
-  explicit ButtonPeer(Button &owner)
-      : Peer(owner, CreateChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON)), button_(&owner) {
-    Subclass();
-    SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(win32::StdGuiFont()), FALSE);
-  }
+  explicit ButtonPeer(Button &owner) : Peer(owner), button_(&owner) {}
   ~ButtonPeer() override { StopRepeat(); }
 
   // The Button is being destroyed: what its window still does (losing the
@@ -245,6 +270,15 @@ public:
   }
 
 protected:
+  HWND Make(HWND parent, const Rect &r) override {
+    return CreateChild(parent, r, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
+  }
+  void Made() override {
+    Subclass();
+    SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(win32::StdGuiFont()), FALSE);
+    SetWindowTextW(Window(), ShownLabel(*button_).c_str());
+  }
+
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override {
     if (!button_)
       return CallOriginal(msg, wp, lp);
@@ -322,6 +356,8 @@ private:
     SetTimer(win32::LayerWindow(), reinterpret_cast<UINT_PTR>(Window()), kRepeatDelay, nullptr);
   }
   void StopRepeat() {
+    if (!HasWindow())
+      return; // never made, never pressed
     if (HWND layer = win32::LayerWindow(false))
       KillTimer(layer, reinterpret_cast<UINT_PTR>(Window()));
   }
@@ -350,7 +386,7 @@ constexpr DWORD kTopExStyle = WS_EX_CONTROLPARENT;
 
 class TopPeer final : public Peer {
 public:
-  explicit TopPeer(TopWindow &owner) : Peer(owner, Create()), window_(owner) {}
+  explicit TopPeer(TopWindow &owner) : Peer(owner), window_(owner) { CreateIn(nullptr, Rect()); }
 
   void EndLoop(int code) {
     if (!loop_)
@@ -407,13 +443,13 @@ protected:
     return DefWindowProcW(Window(), msg, wp, lp);
   }
 
-private:
-  static HWND Create() {
+  HWND Make(HWND, const Rect &) override {
     win32::RegisterClasses(nullptr);
     return CreateWindowExW(kTopExStyle, win32::kTopWindowClass, L"", kTopStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, win32::Instance(), nullptr);
   }
 
+private:
   struct Loop {
     bool done = false;
     int code = IDCANCEL;
@@ -597,25 +633,13 @@ namespace backend {
 void SyncStaticText(StaticText &ctrl) { static_cast<StaticPeer *>(ctrl.GetPeer())->Sync(ctrl); }
 
 void SyncButtonLabel(Button &ctrl) {
-  // The BUTTON marks access keys with '&' too: double every '&' of the shown
-  // label, then mark our key again at its place.
-  auto escaped = [](const String &s) {
-    std::wstring out;
-    for (wchar_t c : win32::ToWide(s)) {
-      if (c == L'&')
-        out += L'&';
-      out += c;
-    }
-    return out;
-  };
-  const String &label = ctrl.GetLabel();
-  int pos = ctrl.GetAccessPos();
-  std::wstring text = pos < 0 ? escaped(label)
-                              : escaped(label.Mid(0, pos)) + L'&' + escaped(label.Mid(pos, label.GetLength() - pos));
-  SetWindowTextW(win32::NativeWindow(ctrl), text.c_str());
+  if (ctrl.GetPeer()->HasWindow()) // else Made() shows it
+    SetWindowTextW(win32::NativeWindow(ctrl), ShownLabel(ctrl).c_str());
 }
 
 String GetEditText(const EditField &ctrl) {
+  if (!ctrl.GetPeer()->HasWindow())
+    return String(); // nothing has set a text yet
   std::wstring w = WindowText(win32::NativeWindow(ctrl));
   return win32::FromWide(w.c_str(), static_cast<int>(w.size()));
 }

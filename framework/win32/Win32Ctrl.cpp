@@ -3,6 +3,7 @@
 
 #include "../gui/Backend.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -14,17 +15,52 @@ constexpr const wchar_t *kPeerProp = L"loom.peer";
 
 // --- Peer ------------------------------------------------------------------------
 
-Peer::Peer(Ctrl &ctrl, HWND hwnd) : ctrl_(ctrl), hwnd_(hwnd) {
-  SetPropW(hwnd_, kPeerProp, this);
-}
+Peer::~Peer() { DestroyWindowNow(); }
 
-Peer::~Peer() {
+void Peer::DestroyWindowNow() {
   if (!hwnd_)
     return;
   RemovePropW(hwnd_, kPeerProp);
   if (original_)
     SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-  DestroyWindow(hwnd_);
+  DestroyWindow(std::exchange(hwnd_, nullptr));
+}
+
+HWND Peer::Window() const {
+  if (!hwnd_) // asked for before the control has a parent
+    const_cast<Peer *>(this)->CreateIn(win32::LayerWindow(), ctrl_.GetRect());
+  return hwnd_;
+}
+
+void Peer::CreateIn(HWND parent, const Rect &r) {
+  hwnd_ = Make(parent, r);
+  SetPropW(hwnd_, kPeerProp, this);
+  Made();
+}
+
+void Peer::ClipTo(std::vector<RECT> cuts) {
+  if (cuts.empty() && cuts_.empty())
+    return; // no region before or after
+  RECT w;
+  GetWindowRect(hwnd_, &w);
+  const Size size{w.right - w.left, w.bottom - w.top};
+  auto same = [](const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  if (size == clip_size_ && std::equal(cuts.begin(), cuts.end(), cuts_.begin(), cuts_.end(), same))
+    return;
+  cuts_ = std::move(cuts);
+  clip_size_ = size;
+  HRGN region = nullptr; // none: the whole window
+  if (!cuts_.empty()) {
+    region = CreateRectRgn(0, 0, size.cx, size.cy);
+    for (const RECT &c : cuts_) {
+      HRGN cut = CreateRectRgnIndirect(&c);
+      CombineRgn(region, region, cut, RGN_DIFF);
+      DeleteObject(cut);
+    }
+  }
+  SetWindowRgn(hwnd_, region, IsWindowVisible(hwnd_)); // the system owns the region now
 }
 
 void Peer::Subclass() {
@@ -48,19 +84,22 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 Ctrl::Ctrl() = default;
 
-Ctrl::~Ctrl() { DetachAll(); }
+Ctrl::~Ctrl() {
+  peer_->Dying();
+  DetachAll();
+}
 
 void Ctrl::AttachPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
 
 void Ctrl::SetFocus() { ::SetFocus(peer_->Window()); }
-bool Ctrl::HasFocus() const { return GetFocus() == peer_->Window(); }
+bool Ctrl::HasFocus() const { return peer_->HasWindow() && GetFocus() == peer_->Window(); }
 
 Ctrl &Ctrl::Enable(bool enable) {
   EnableWindow(peer_->Window(), enable);
   return *this;
 }
 
-bool Ctrl::IsEnabled() const { return IsWindowEnabled(peer_->Window()); }
+bool Ctrl::IsEnabled() const { return !peer_->HasWindow() || IsWindowEnabled(peer_->Window()); }
 
 namespace win32 {
 
@@ -154,6 +193,32 @@ void Invoke(const Event &event) {
     PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the loops, which see the pending exception
 }
 
+// Where two children overlap, the one added later must show and take the
+// mouse. Their order among the siblings cannot say so: on Windows it is also
+// the order of Tab and of what screen readers and inspection tools list, which
+// must stay the order of addition. So each child keeps its place in that order
+// and gives up, through its window region, what later siblings cover.
+void ClipChildren(const Ctrl &parent) {
+  const int n = parent.GetChildCount();
+  for (int i = 0; i < n; ++i) {
+    Ctrl &child = *parent.GetChild(i);
+    if (!child.GetPeer()->HasWindow())
+      continue;
+    const Rect r = child.GetRect();
+    std::vector<RECT> cuts;
+    for (int j = i + 1; j < n; ++j) {
+      const Rect o = parent.GetChild(j)->GetRect();
+      RECT cut{std::max(r.left, o.left), std::max(r.top, o.top), std::min(r.right, o.right),
+               std::min(r.bottom, o.bottom)};
+      if (cut.left < cut.right && cut.top < cut.bottom) {
+        OffsetRect(&cut, -r.left, -r.top);
+        cuts.push_back(cut);
+      }
+    }
+    child.GetPeer()->ClipTo(std::move(cuts));
+  }
+}
+
 } // namespace win32
 
 // --- Hooks -----------------------------------------------------------------------
@@ -161,23 +226,49 @@ void Invoke(const Event &event) {
 namespace backend {
 
 void AttachChild(Ctrl &parent, Ctrl &child) {
-  HWND w = win32::NativeWindow(child);
-  SetParent(w, win32::NativeWindow(parent));
-  // Last in the order of siblings, as added: Tab and the system's tools follow it.
+  Peer *peer = child.GetPeer();
+  HWND p = win32::NativeWindow(parent);
+  if (!peer->HasWindow()) {
+    // A new child window comes last among its siblings, as a dialog's
+    // controls do: Tab and the system's tools follow the order of addition.
+    peer->CreateIn(p, PlaceInParent(child.GetPos(), parent.GetSize()));
+    return;
+  }
+  HWND w = peer->Window();
+  SetParent(w, p);
   SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void DetachChild(Ctrl &child) {
-  HWND w = win32::NativeWindow(child);
-  if (GetParent(w) != win32::LayerWindow())
-    SetParent(w, win32::LayerWindow()); // a child window cannot be without a parent
+  Peer *peer = child.GetPeer();
+  if (!peer->HasWindow())
+    return;
+  HWND w = peer->Window();
+  if (peer->IsDying()) {
+    peer->DestroyWindowNow(); // not moved into the layer's window only to be destroyed there
+  } else {
+    if (GetParent(w) != win32::LayerWindow())
+      SetParent(w, win32::LayerWindow()); // a child window cannot be without a parent
+    peer->ClipTo({});
+  }
+  if (Ctrl *parent = child.GetParent())
+    win32::ClipChildren(*parent); // what the child covered shows again
 }
 
+void ChildrenPlaced(Ctrl &parent) { win32::ClipChildren(parent); }
+
 void SetNativeRect(Ctrl &ctrl, const Rect &r) {
-  HWND w = win32::NativeWindow(ctrl);
+  Peer *peer = ctrl.GetPeer();
+  if (!peer->HasWindow())
+    return; // it is made at its place
+  HWND w = peer->Window();
   LONG style = GetWindowLongW(w, GWL_STYLE);
   if (style & WS_CHILD) {
-    MoveWindow(w, r.left, r.top, r.Width(), r.Height(), TRUE);
+    RECT now;
+    GetWindowRect(w, &now);
+    MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT *>(&now), 2);
+    if (now.left != r.left || now.top != r.top || now.right != r.right || now.bottom != r.bottom)
+      MoveWindow(w, r.left, r.top, r.Width(), r.Height(), TRUE);
     return;
   }
   // A top-level window: r is its client area; where it opens is the system's choice.

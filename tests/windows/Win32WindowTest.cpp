@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,111 @@ TEST(Win32Window, ATallerWindowGrowsOnlyTheFabricCaption) {
   RECT r;
   GetWindowRect(NativeWindow(window.fabriclabel), &r);
   EXPECT_EQ(r.bottom - r.top, 120);
+}
+
+// --- Overlapping controls ------------------------------------------------------------
+
+// The window enlarged to 900 x 500, shown and painted. The fields that follow
+// the window's width or height then overlap controls added after them.
+class Win32Enlarged : public testing::Test {
+protected:
+  void SetUp() override {
+    top_ = NativeWindow(window_);
+    RECT frame{0, 0, 900, 500};
+    AdjustWindowRectEx(&frame, GetWindowLongW(top_, GWL_STYLE), FALSE, GetWindowLongW(top_, GWL_EXSTYLE));
+    SetWindowPos(top_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    window_.Open();
+    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+  void TearDown() override { window_.Close(); }
+
+  // Dark pixels (text) of the window's client area inside r, as drawn.
+  int InkIn(const loom::Rect &r) {
+    HDC window_dc = GetDC(top_);
+    HDC dc = CreateCompatibleDC(window_dc);
+    HBITMAP bmp = CreateCompatibleBitmap(window_dc, r.Width(), r.Height());
+    HGDIOBJ old = SelectObject(dc, bmp);
+    BitBlt(dc, 0, 0, r.Width(), r.Height(), window_dc, r.left, r.top, SRCCOPY);
+    int ink = 0;
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        ink += GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c) < 128 * 10;
+      }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(top_, window_dc);
+    return ink;
+  }
+
+  velvorn::Velvorn window_;
+  HWND top_ = nullptr;
+};
+
+loom::Rect Overlap(const loom::Ctrl &a, const loom::Ctrl &b, int inset) {
+  loom::Rect r = a.GetRect(), o = b.GetRect();
+  return {std::max(r.left, o.left) + inset, std::max(r.top, o.top) + inset, std::min(r.right, o.right) - inset,
+          std::min(r.bottom, o.bottom) - inset};
+}
+
+struct OverlapRow {
+  const char *name;
+  const char *earlier; // grows over later
+  const char *later;   // must show where they overlap
+};
+
+void PrintTo(const OverlapRow &row, std::ostream *os) { *os << row.name; }
+
+loom::Ctrl &Named(const loom::Ctrl &window, const char *name) {
+  for (int i = 0; i < window.GetChildCount(); ++i)
+    if (window.GetChild(i)->GetLayoutId() == name)
+      return *window.GetChild(i);
+  throw std::invalid_argument(name);
+}
+
+class Win32Overlap : public Win32Enlarged, public testing::WithParamInterface<OverlapRow> {};
+
+TEST_P(Win32Overlap, TheControlAddedLaterIsDrawnAboveAndTakesTheMouse) {
+  loom::Ctrl &earlier = Named(window_, GetParam().earlier), &later = Named(window_, GetParam().later);
+  const loom::Rect both = Overlap(earlier, later, 0);
+  ASSERT_TRUE(both.Width() > 20 && both.Height() > 10) << "the enlarged layout has no such overlap";
+
+  // The earlier control paints again on its own, as a field does when typed
+  // into: the later one's text must still be there.
+  RedrawWindow(NativeWindow(earlier), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_GT(InkIn(Overlap(earlier, later, 3)), 15) << "the later control's text is covered";
+
+  POINT middle{(both.left + both.right) / 2, (both.top + both.bottom) / 2};
+  ClientToScreen(top_, &middle);
+  EXPECT_EQ(WindowFromPoint(middle), NativeWindow(later));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, Win32Overlap,
+    testing::Values(
+        OverlapRow{"CalculateOverTheWideExtraFabricField", "extra_fabric", "calcbutton"},
+        OverlapRow{"StitchHeightCaptionOverTheWideWidthField", "size_width", "heightlabel"},
+        OverlapRow{"ExtraFabricCaptionOverTheTallFabricCaption", "fabriclabel", "extralabel"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Win32Enlarged, OrderOfSiblingsTabAndFirstFocusStayTheOrderOfAddition) {
+  std::vector<HWND> kids = ChildrenInOrder(top_);
+  ASSERT_EQ(kids.size(), std::size(kChildren));
+  for (size_t i = 0; i < kids.size(); ++i)
+    EXPECT_EQ(kids[i], NativeWindow(*window_.GetChild(static_cast<int>(i)))) << kChildren[i].name;
+
+  SetFocus(top_);
+  EXPECT_EQ(GetFocus(), NativeWindow(window_.size_width));
+  std::vector<HWND> tab{GetFocus()};
+  for (HWND h = GetNextDlgTabItem(top_, tab.back(), FALSE); h && h != tab.front();
+       h = GetNextDlgTabItem(top_, h, FALSE))
+    tab.push_back(h);
+  const std::vector<HWND> want{NativeWindow(window_.size_width), NativeWindow(window_.size_height),
+                               NativeWindow(window_.fabric_count), NativeWindow(window_.stitch_covers),
+                               NativeWindow(window_.extra_fabric), NativeWindow(window_.calcbutton)};
+  EXPECT_EQ(tab, want);
 }
 
 TEST(Win32Window, TheProgramsImageListIsRegisteredFromStaticInitialisation) {

@@ -72,6 +72,7 @@ private:
   friend void backend::ClientResized(Ctrl &ctrl, Size client);
   Ctrl &SetPos(LogC &axis, LogC to);                          // one axis of pos_, then re-placed
   void PlaceChild(Ctrl &child);
+  void MoveChild(Ctrl &child);                                // PlaceChild without telling the back end
   void DetachAll();                                           // children first, then from the parent
 
   std::unique_ptr<Peer> peer_;

@@ -5,6 +5,7 @@
 #include <loom/Gui.h>
 
 #include <string>
+#include <vector>
 
 struct HWND__;
 
@@ -14,5 +15,6 @@ HWND__ *NativeWindow(const Ctrl &ctrl);                       // the window the 
 std::wstring ToWide(const String &s);                         // UTF-8 to UTF-16
 String FromWide(const wchar_t *s, int len = -1);              // UTF-16 to UTF-8; len -1: up to the NUL
 Ctrl *CtrlFromWindow(HWND__ *hwnd);                           // the control owning hwnd, or null
+std::vector<std::wstring> SplitCommandLine(const wchar_t *line); // into arguments, as CommandLineToArgvW does
 
 } // namespace loom::win32
