@@ -5,6 +5,7 @@
 #include <loom/qt/Native.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +170,41 @@ TEST_F(WindowTest, WiderKeepsTheFabricCountNarrow) {
   EXPECT_EQ(window.stitch_covers.GetSize().cx, 32 + 192);
   EXPECT_EQ(window.extra_fabric.GetSize().cx, 32 + 192);
 }
+
+// Enlarged, the fields that follow the window's width or height overlap
+// controls added after them; those must show, and take the mouse, there.
+struct OverlapRow {
+  const char *name;
+  const char *earlier; // grows over later
+  const char *later;
+};
+
+void PrintTo(const OverlapRow &row, std::ostream *os) { *os << row.name; }
+
+class WindowOverlap : public WindowTest, public testing::WithParamInterface<OverlapRow> {};
+
+TEST_P(WindowOverlap, TheControlAddedLaterIsDrawnAboveAndTakesTheMouse) {
+  window.SetRect(0, 0, 900, 500);
+  const Rect a = ByName(window, GetParam().earlier)->GetRect(), b = ByName(window, GetParam().later)->GetRect();
+  const QRect both = QRect(a.left, a.top, a.Width(), a.Height()).intersected(QRect(b.left, b.top, b.Width(), b.Height()));
+  ASSERT_TRUE(both.width() > 20 && both.height() > 10) << "the enlarged layout has no such overlap";
+
+  const QImage shot = Native(window)->grab().toImage();
+  int ink = 0;
+  const QRect inner = both.adjusted(3, 3, -3, -3);
+  for (int y = inner.top(); y <= inner.bottom(); ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x)
+      ink += qGray(shot.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 15) << "the later control's text is covered";
+  EXPECT_EQ(Native(window)->childAt(both.center()), Native(*ByName(window, GetParam().later)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, WindowOverlap,
+    testing::Values(OverlapRow{"CalculateOverTheWideExtraFabricField", "extra_fabric", "calcbutton"},
+                    OverlapRow{"StitchHeightCaptionOverTheWideWidthField", "size_width", "heightlabel"},
+                    OverlapRow{"ExtraFabricCaptionOverTheTallFabricCaption", "fabriclabel", "extralabel"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct CaptionRow {
   const char *name;
