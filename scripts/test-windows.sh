@@ -16,6 +16,8 @@
 #    calculation's text; WM_CLOSE ends the process with exit code 0. A second
 #    run, with arguments that must change nothing, is closed by the window
 #    manager at once and ends with 0 too.
+# 4b. Maximised: the widened "extra fabric" field reaches under "Calculate",
+#    and a real click there still pushes the button.
 # 5. Translations on Windows: "--export-tr" writes velvorn.tr (not
 #    velvorn.exe.tr) into the working folder; files beside the executable
 #    translate the captions and the button, not the title, and a faulty one
@@ -163,6 +165,52 @@ else
   inspect Velvorn --close
   wait_exit
   [[ $rc == 0 ]] && pass "WM_CLOSE ends velvorn.exe with exit code 0" || fail "after WM_CLOSE: exit code '$rc'"
+fi
+
+# --- 4b. maximised: what was added later stays on top ---------------------------
+echo "== velvorn.exe maximised"
+# Wine may drop the window of the run before a moment after its process has
+# ended: until it has, that window would be taken for the new one.
+e2e_until 30 eval '! inspect Velvorn >/dev/null 2>&1' || fail "a window titled Velvorn outlives its process"
+"$WINE" "$work/velvorn.exe" >"$work/app4.log" 2>&1 &
+app_pid=$!
+if ! wait_window; then
+  fail "maximised run: no window titled Velvorn"
+  cat "$work/app4.log"
+else
+  small=$(inspect Velvorn --client)
+  inspect Velvorn --maximize
+  grown() {
+    local c
+    c=$(inspect Velvorn --client)
+    [[ $c =~ ^[0-9]+x[0-9]+$ && ${c%x*} -gt ${small%x*} && ${c#*x} -gt ${small#*x} ]]
+  }
+  if ! e2e_until 30 grown; then
+    fail "the window did not grow when maximised (client area $(inspect Velvorn --client), was $small)"
+  else
+    listing=$(inspect Velvorn)
+    field=$(awk -v n=$EXTRA_FABRIC '$1 == n { print $3 }' <<<"$listing")
+    IFS=, read -r fl ft fr fb <<<"$field"
+    IFS=, read -r bl bt br bb <<<"$(awk -v n=$CALCBUTTON '$1 == n { print $3 }' <<<"$listing")"
+    cx=$(((bl + br) / 2)) cy=$(((bt + bb) / 2))
+    if ((cx > fl && cx < fr && cy > ft && cy < fb)); then
+      pass "maximised, the extra fabric field ($field) reaches under Calculate's centre ($cx,$cy)"
+    else
+      fail "maximised, the field ($field) does not reach under Calculate ($cx,$cy): nothing tested"
+    fi
+    type_into $EXTRA_FABRIC "3" # the field paints itself anew around the button
+    xdotool mousemove $(inspect Velvorn --center $CALCBUTTON) click 1
+    results_shown() {
+      got=$(inspect Velvorn | awk -v n=$RESULTS '$1 == n { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }')
+      [[ -n $got ]]
+    }
+    e2e_until 20 results_shown || true
+    [[ -n $got ]] && pass "a click on Calculate over the widened field pushes it: ${got:0:60}..." ||
+      fail "a click at Calculate's centre did not push it: the widened field took it"
+  fi
+  inspect Velvorn --close
+  wait_exit
+  [[ $rc == 0 ]] || fail "maximised run: exit code '$rc'"
 fi
 
 echo "== velvorn.exe with stray arguments, closed by the window manager right after start"

@@ -5,6 +5,7 @@
 //   inspect TITLE --client           the window's client size: "WIDTHxHEIGHT"
 //   inspect TITLE --center N         the N-th child's (0-based) centre on the screen: "X Y"
 //   inspect TITLE --close            WM_CLOSE to the window
+//   inspect TITLE --maximize         what the title bar's maximise button sends
 //   inspect --zoom CX CY             CX x CY layout units in pixels: "WIDTHxHEIGHT"
 //
 // Layout units are those of a font 13 pixels high whose alphabet "a..zA..Z" is
@@ -84,7 +85,7 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close]\n"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --maximize]\n"
                        "       inspect --zoom CX CY\n");
   return 1;
 }
@@ -156,6 +157,10 @@ int wmain(int argc, wchar_t **argv) {
   }
   if (cmd == L"--close" && argc == 3) {
     PostMessageW(top, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (cmd == L"--maximize" && argc == 3) {
+    PostMessageW(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     return 0;
   }
   return Usage();
