@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Velvorn's benchmarks.
 #
-#   bash scripts/bench.sh [-n RUNS] [--no-micro]
+#   bash scripts/bench.sh [-n RUNS] [--no-micro] [--no-linux] [--no-windows]
 #
 # 1. Start-up and memory: under one private Xvfb with a window manager, starts
 #    the real velvorn and a bare Qt 6 window with the same twelve widgets
@@ -16,20 +16,26 @@
 #    fails only when it cannot measure.
 #    Then one run of each under callgrind: instructions executed, start to close.
 # 2. Per-call costs (Google Benchmark): FormatInches, Calculate, IMAGECLASS::Iml().
+# 3. The Windows build under Wine, on the same X server: velvorn.exe against
+#    bench/win32_baseline.cpp (the same window on the bare Win32 API, the same
+#    manifest, statically linked alike), RUNS times each, alternated, under one
+#    warm wineserver in a private prefix; the same figures and goal as in 1.
 #
-# BUILD_DIR (default build-bench) is where it builds; raw figures land in
-# $BUILD_DIR/bench-results/.
+# BUILD_DIR (default build-bench) is where it builds, the Windows programs in
+# $BUILD_DIR-win; raw figures land in $BUILD_DIR/bench-results/.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench}
 RUNS=30
-MICRO=1
+MICRO=1 LINUX=1 WINDOWS=1
 while (($#)); do
   case $1 in
     -n) RUNS=${2-}; shift $(($# > 1 ? 2 : 1)) ;;
     --no-micro) MICRO=0; shift ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    --no-linux) LINUX=0; shift ;;
+    --no-windows) WINDOWS=0; shift ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
     *) echo "bench.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -40,11 +46,17 @@ done
 source "$ROOT/scripts/packages.sh"
 need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core \
   xvfb openbox wmctrl xdotool valgrind libx11-dev libxdamage-dev libbenchmark-dev
+if ((WINDOWS)); then need_packages wine64; fi
 
 # --- build -------------------------------------------------------------------
 echo "== building in $BUILD_DIR"
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVELVORN_BENCH=ON -DVELVORN_TESTS=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j "$(build_jobs)" --target velvorn velvorn_baseline mapwait velvorn_micro >/dev/null
+WIN_BUILD=$BUILD_DIR-win
+if ((WINDOWS)); then
+  BUILD_DIR=$WIN_BUILD bash "$ROOT/scripts/build-windows.sh" -DVELVORN_BENCH=ON -DVELVORN_TESTS=OFF \
+    velvorn velvorn_baseline >/dev/null
+fi
 VELVORN=$BUILD_DIR/calculator/velvorn
 BASELINE=$BUILD_DIR/bench/velvorn_baseline
 MAPWAIT=$BUILD_DIR/bench/mapwait
@@ -61,46 +73,54 @@ work=$E2E_TMP
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 # --- start-up and memory -----------------------------------------------------
-samples=$OUT/startup.tsv
-printf 'program\trun\tmap_ms\tpaint_ms\tmaxrss_kib\texit\n' >"$samples"
 failures=0
 
 # measure NAME TITLE PROGRAM RUN: one start, appended to $samples.
 measure() {
   local line
-  if line=$("$MAPWAIT" --timeout 30 "$2" "$3" 2>>"$work/mapwait.log"); then
+  if line=$("$MAPWAIT" --timeout 30 "$2" "${@:3:$#-3}" 2>>"$work/mapwait.log"); then
     read -r map paint rss code <<<"$line"
-    [[ $4 == warm ]] || printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$4" "$map" "$paint" "$rss" "$code" >>"$samples"
+    [[ ${!#} == warm ]] || printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "${!#}" "$map" "$paint" "$rss" "$code" >>"$samples"
   else
     failures=$((failures + 1))
-    echo "   $1 run $4 failed: ${line:-no figures} ($(tail -n 1 "$work/mapwait.log"))" >&2
+    echo "   $1 run ${!#} failed: ${line:-no figures} ($(tail -n 1 "$work/mapwait.log"))" >&2
   fi
 }
 
-echo "== start-up and memory: $RUNS runs each on $DISPLAY (openbox)"
-# Warm the page cache and fontconfig's cache first; those runs are not counted.
-for _ in 1 2; do
-  measure velvorn Velvorn "$VELVORN" warm
-  measure baseline "Velvorn Baseline" "$BASELINE" warm
-done
-for ((i = 1; i <= RUNS; i++)); do
-  # ABBA order: neither program always goes first.
-  if ((i % 2)); then
-    measure velvorn Velvorn "$VELVORN" "$i"
-    measure baseline "Velvorn Baseline" "$BASELINE" "$i"
-  else
-    measure baseline "Velvorn Baseline" "$BASELINE" "$i"
-    measure velvorn Velvorn "$VELVORN" "$i"
+# alternate RUNS VELVORN... -- BASELINE...: both commands (with their window
+# titles) RUNS times, in ABBA order so that neither always goes first; before
+# that two runs of each, not counted, warm the caches. SETTLE is run before
+# each start.
+alternate() {
+  local runs=$1 i
+  shift
+  local -a v=() b=()
+  while [[ $1 != -- ]]; do v+=("$1"); shift; done
+  shift
+  b=("$@")
+  for _ in 1 2; do
+    $SETTLE; measure velvorn Velvorn "${v[@]}" warm
+    $SETTLE; measure baseline "Velvorn Baseline" "${b[@]}" warm
+  done
+  for ((i = 1; i <= runs; i++)); do
+    if ((i % 2)); then
+      $SETTLE; measure velvorn Velvorn "${v[@]}" "$i"
+      $SETTLE; measure baseline "Velvorn Baseline" "${b[@]}" "$i"
+    else
+      $SETTLE; measure baseline "Velvorn Baseline" "${b[@]}" "$i"
+      $SETTLE; measure velvorn Velvorn "${v[@]}" "$i"
+    fi
+  done
+  if ((failures > runs / 5)); then
+    echo "bench.sh: $failures of $((2 * runs)) runs failed; no figures. mapwait said:" >&2
+    tail -n 20 "$work/mapwait.log" >&2
+    exit 1
   fi
-done
-if ((failures > RUNS / 5)); then
-  echo "bench.sh: $failures of $((2 * RUNS)) runs failed; no figures. mapwait said:" >&2
-  tail -n 20 "$work/mapwait.log" >&2
-  exit 1
-fi
+}
 
-# Median and quartiles (linear interpolation) per program and column, then the
-# ratios of the medians.
+# summarise SAMPLES: median and quartiles (linear interpolation) per program
+# and column, then the ratios of the medians and run by run, and the goal.
+summarise() {
 awk -F'\t' -v failures="$failures" '
   function q(arr, n, p,   h, lo) {
     h = (n - 1) * p; lo = int(h)
@@ -150,13 +170,22 @@ awk -F'\t' -v failures="$failures" '
     mv = pmed[5] >= 0 && pmed[5] <= 1.10 ? "PASS" : "FAIL"
     printf "goal, on the run-by-run ratios: time to mapped <= 1.05x baseline: %s (%.3f); " \
            "peak memory <= 1.10x baseline: %s (%.3f)\n", tv, pmed[3], mv, pmed[5]
-  }' "$samples" | tee "$OUT/startup-summary.txt"
-echo "(raw figures: $samples)"
+  }' "$1"
+}
+
+if ((LINUX)); then
+  samples=$OUT/startup.tsv failures=0 SETTLE=:
+  printf 'program\trun\tmap_ms\tpaint_ms\tmaxrss_kib\texit\n' >"$samples"
+  echo "== start-up and memory: $RUNS runs each on $DISPLAY (openbox)"
+  alternate "$RUNS" "$VELVORN" -- "$BASELINE"
+  summarise "$samples" | tee "$OUT/startup-summary.txt"
+  echo "(raw figures: $samples)"
+fi
 
 # Instructions executed from start to close, counted by callgrind: free of the
 # noise that other work on the machine puts into the times above, so a small
 # cost of the layer shows here first.
-if command -v valgrind >/dev/null; then
+if ((LINUX)) && command -v valgrind >/dev/null; then
   echo "== instructions executed, start to close (callgrind, one run each)"
   count() {
     "$MAPWAIT" --timeout 300 "$2" valgrind --tool=callgrind --callgrind-out-file="$OUT/callgrind.$1" "$3" \
@@ -170,6 +199,42 @@ if command -v valgrind >/dev/null; then
     if (v + 0 > 0 && b + 0 > 0) printf "  ratio velvorn/baseline  %.3f\n", v / b
   }' | tee -a "$OUT/startup-summary.txt"
   echo "(profiles: $OUT/callgrind.velvorn, $OUT/callgrind.baseline; read with callgrind_annotate)"
+fi
+
+# --- the Windows build under Wine ----------------------------------------------
+if ((WINDOWS)); then
+  WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+  WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  echo "== the Windows build under Wine: preparing a private prefix"
+  timeout 300 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || { tail "$work/wineboot.log" >&2; exit 1; }
+  timeout 60 "$WINESERVER" -w || true
+  # One wineserver for every run, kept up between them; and one Windows
+  # program that stays (a command prompt reading a pipe we hold open), so
+  # that Wine's desktop process stays up too, as Windows' does: otherwise
+  # each start would also pay for starting the desktop again.
+  "$WINESERVER" -p
+  mkfifo "$work/keep"
+  "$WINE" cmd.exe <"$work/keep" >/dev/null 2>&1 &
+  exec 9>"$work/keep"
+  stop_wine() {
+    exec 9>&-
+    timeout 20 "$WINESERVER" -k 2>/dev/null || true
+  }
+  trap 'stop_wine; e2e_cleanup' EXIT
+  cp "$WIN_BUILD/calculator/velvorn.exe" "$WIN_BUILD/bench/velvorn_baseline.exe" "$work/"
+  # Wine finishes a process's end (its windows, the desktop's books) after
+  # the process is gone: each start waits that out, so that no program is
+  # timed against the end of the one before.
+  settle() { sleep 0.5; }
+  samples=$OUT/startup-windows.tsv failures=0 SETTLE=settle
+  printf 'program\trun\tmap_ms\tpaint_ms\tmaxrss_kib\texit\n' >"$samples"
+  echo "== Windows start-up and memory under Wine $("$WINE" --version): $RUNS runs each on $DISPLAY (openbox)"
+  alternate "$RUNS" "$WINE" "$work/velvorn.exe" -- "$WINE" "$work/velvorn_baseline.exe"
+  summarise "$samples" | tee "$OUT/startup-windows-summary.txt"
+  echo "(raw figures: $samples; velvorn.exe $(stat -c %s "$work/velvorn.exe") bytes," \
+    "velvorn_baseline.exe $(stat -c %s "$work/velvorn_baseline.exe") bytes)"
+  stop_wine
 fi
 
 # --- per-call costs ----------------------------------------------------------
