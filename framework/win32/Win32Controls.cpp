@@ -386,6 +386,7 @@ constexpr DWORD kTopExStyle = WS_EX_CONTROLPARENT;
 
 class TopPeer final : public Peer {
 public:
+  // Made at once: it needs no parent, and the controls added to it are made in it.
   explicit TopPeer(TopWindow &owner) : Peer(owner), window_(owner) { CreateIn(nullptr, Rect()); }
 
   void EndLoop(int code) {

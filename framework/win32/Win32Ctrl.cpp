@@ -85,7 +85,8 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 Ctrl::Ctrl() = default;
 
 Ctrl::~Ctrl() {
-  peer_->Dying();
+  if (peer_)
+    peer_->Dying();
   DetachAll();
 }
 
