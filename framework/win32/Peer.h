@@ -10,9 +10,10 @@
 
 namespace loom {
 
-// The window is made when it is first needed: when the control is added to a
-// parent, right there (no reparenting, which costs Wine dearly at start-up),
-// or earlier in the layer's hidden window if something asks for it before.
+// The window is made when it is first needed: once the control is placed in a
+// sized parent, right there at its place (no reparenting nor moving, which
+// cost Wine dearly at start-up), or when asked for before that: in its parent
+// if it has one, else in the layer's hidden window.
 class Peer {
 public:
   explicit Peer(Ctrl &ctrl) : ctrl_(ctrl) {}
@@ -85,6 +86,11 @@ void ReflectCommand(WPARAM wp, LPARAM lp);
 // Where two children of parent overlap, the one added later shows: each child
 // is cut by the later ones (see Win32Ctrl.cpp).
 void ClipChildren(const Ctrl &parent);
+
+// The windows of controls added to a parent are made when first placed in it
+// with the parent sized, when first asked for, or when the window opens.
+void MakeChildWindow(Ctrl &child, const Rect &r);             // in its parent, at r, in the order of addition
+void MakeChildWindows(const Ctrl &parent, bool deep = false); // every child's not made yet; deep: theirs too
 
 void SetZoomFromFont();
 

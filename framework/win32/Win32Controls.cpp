@@ -595,6 +595,7 @@ TopWindow &TopWindow::SetMinSize(Size sz) {
 
 void TopWindow::Open() {
   HWND w = win32::NativeWindow(*this);
+  win32::MakeChildWindows(*this, true); // if neither the program nor the system has sized it yet
   if (!IsWindowVisible(w)) {
     ShowWindow(w, SW_SHOW);
     UpdateWindow(w);

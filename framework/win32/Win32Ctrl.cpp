@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <utility>
 
 namespace loom {
 
 namespace {
-constexpr const wchar_t *kPeerProp = L"loom.peer";
+// Each peer by its window. Looked up for every message, so kept here: a
+// window property would be a request to Wine's server each time.
+std::unordered_map<HWND, Peer *> &Peers() {
+  static std::unordered_map<HWND, Peer *> peers;
+  return peers;
+}
 } // namespace
 
 // --- Peer ------------------------------------------------------------------------
@@ -20,21 +26,26 @@ Peer::~Peer() { DestroyWindowNow(); }
 void Peer::DestroyWindowNow() {
   if (!hwnd_)
     return;
-  RemovePropW(hwnd_, kPeerProp);
+  Peers().erase(hwnd_);
   if (original_)
     SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
   DestroyWindow(std::exchange(hwnd_, nullptr));
 }
 
 HWND Peer::Window() const {
-  if (!hwnd_) // asked for before the control has a parent
+  if (hwnd_)
+    return hwnd_;
+  if (const Ctrl *parent = ctrl_.GetParent())
+    win32::MakeChildWindows(*parent); // its earlier siblings first: the order of windows is that of addition
+  else
     const_cast<Peer *>(this)->CreateIn(win32::LayerWindow(), ctrl_.GetRect());
   return hwnd_;
 }
 
 void Peer::CreateIn(HWND parent, const Rect &r) {
   hwnd_ = Make(parent, r);
-  SetPropW(hwnd_, kPeerProp, this);
+  if (hwnd_)
+    Peers()[hwnd_] = this;
   Made();
 }
 
@@ -106,7 +117,10 @@ namespace win32 {
 
 HWND__ *NativeWindow(const Ctrl &ctrl) { return ctrl.GetPeer()->Window(); }
 
-Peer *PeerFromWindow(HWND hwnd) { return static_cast<Peer *>(GetPropW(hwnd, kPeerProp)); }
+Peer *PeerFromWindow(HWND hwnd) {
+  auto it = Peers().find(hwnd);
+  return it == Peers().end() ? nullptr : it->second;
+}
 
 Ctrl *CtrlFromWindow(HWND__ *hwnd) {
   Peer *p = hwnd ? PeerFromWindow(hwnd) : nullptr;
@@ -194,6 +208,43 @@ void Invoke(const Event &event) {
     PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the loops, which see the pending exception
 }
 
+void MakeChildWindow(Ctrl &child, const Rect &r) {
+  const Ctrl &parent = *child.GetParent();
+  child.GetPeer()->CreateIn(NativeWindow(parent), r);
+  // A new child window comes last among its siblings, as a dialog's controls
+  // do: Tab and the system's tools follow the order of addition. Only when a
+  // sibling added later has its window already does it need another place.
+  HWND before = HWND_TOP;
+  bool later_made = false;
+  for (int i = 0; i < parent.GetChildCount(); ++i) {
+    const Ctrl *c = parent.GetChild(i);
+    if (c == &child) {
+      for (int j = i + 1; j < parent.GetChildCount() && !later_made; ++j)
+        later_made = parent.GetChild(j)->GetPeer()->HasWindow();
+      break;
+    }
+    if (c->GetPeer()->HasWindow())
+      before = c->GetPeer()->Window();
+  }
+  if (later_made)
+    SetWindowPos(child.GetPeer()->Window(), before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void MakeChildWindows(const Ctrl &parent, bool deep) {
+  bool made = false;
+  for (int i = 0; i < parent.GetChildCount(); ++i) {
+    Ctrl &child = *parent.GetChild(i);
+    if (!child.GetPeer()->HasWindow()) {
+      MakeChildWindow(child, child.GetRect());
+      made = true;
+    }
+    if (deep)
+      MakeChildWindows(child, true);
+  }
+  if (made)
+    ClipChildren(parent);
+}
+
 // Where two children overlap, the one added later must show and take the
 // mouse. Their order among the siblings cannot say so: on Windows it is also
 // the order of Tab and of what screen readers and inspection tools list, which
@@ -228,15 +279,10 @@ namespace backend {
 
 void AttachChild(Ctrl &parent, Ctrl &child) {
   Peer *peer = child.GetPeer();
-  HWND p = win32::NativeWindow(parent);
-  if (!peer->HasWindow()) {
-    // A new child window comes last among its siblings, as a dialog's
-    // controls do: Tab and the system's tools follow the order of addition.
-    peer->CreateIn(p, PlaceInParent(child.GetPos(), parent.GetSize()));
-    return;
-  }
+  if (!peer->HasWindow())
+    return; // made when it is placed (SetNativeRect)
   HWND w = peer->Window();
-  SetParent(w, p);
+  SetParent(w, win32::NativeWindow(parent));
   SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -260,8 +306,15 @@ void ChildrenPlaced(Ctrl &parent) { win32::ClipChildren(parent); }
 
 void SetNativeRect(Ctrl &ctrl, const Rect &r) {
   Peer *peer = ctrl.GetPeer();
-  if (!peer->HasWindow())
-    return; // it is made at its place
+  if (!peer->HasWindow()) {
+    // Made at its place once its parent has a size. Before that (a window
+    // being built, not yet sized) its place is not final: a window made
+    // there would only be moved, which costs Wine dearly at start-up.
+    const Ctrl *parent = ctrl.GetParent();
+    if (parent && parent->GetSize().cx > 0 && parent->GetSize().cy > 0)
+      win32::MakeChildWindow(ctrl, r);
+    return;
+  }
   HWND w = peer->Window();
   LONG style = GetWindowLongW(w, GWL_STYLE);
   if (style & WS_CHILD) {

@@ -438,6 +438,47 @@ TEST(Win32TopWindow, ResizingTheNativeWindowPlacesTheChildrenAgain) {
   EXPECT_EQ(r.bottom, 220);
 }
 
+std::vector<HWND> ChildWindows(HWND parent) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    out.push_back(c);
+  return out;
+}
+
+// Controls' windows are made late (when placed in a sized window, when asked
+// for, when the window opens); whichever is made first, the order of the
+// windows, which Tab and the system's tools follow, is the order of addition.
+TEST(Win32TopWindow, ChildWindowsStandInTheOrderOfAdditionWhicheverIsMadeFirst) {
+  loom::TopWindow w; // not sized yet
+  loom::Label first;
+  loom::EditField second, third;
+  HWND early = NativeWindow(third); // made before it is added
+  w.Add(first);
+  w.Add(second);
+  w.Add(third);
+  EXPECT_EQ(NativeWindow(third), early);
+  w.SetRect(0, 0, 200, 100);
+  second.LeftPos(10, 50).TopPos(40, 20);
+  const std::vector<HWND> want{NativeWindow(first), NativeWindow(second), NativeWindow(third)};
+  EXPECT_EQ(ChildWindows(NativeWindow(w)), want);
+  RECT r = RectInParent(NativeWindow(second));
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 40);
+}
+
+TEST(Win32TopWindow, AWindowNeverSizedStillShowsItsControlsWhenOpened) {
+  loom::TopWindow w;
+  loom::Label caption;
+  w.Add(caption);
+  caption.SetText("Width: ");
+  w.Open();
+  HWND shown = GetWindow(NativeWindow(w), GW_CHILD); // asking for the caption's window would make it
+  ASSERT_NE(shown, nullptr) << "the open window has no control in it";
+  EXPECT_EQ(TextOf(shown), L"Width: ");
+  EXPECT_EQ(shown, NativeWindow(caption));
+  w.Close();
+}
+
 TEST(Win32TopWindow, RunEndsOnWmCloseWithTheWindowHidden) {
   loom::TopWindow w;
   PostMessageW(NativeWindow(w), WM_CLOSE, 0, 0);
