@@ -21,7 +21,7 @@ public:
   Peer(const Peer &) = delete;
   Peer &operator=(const Peer &) = delete;
 
-  HWND Window() const;                                        // made in the layer's window if there is none yet
+  HWND Window() const;                                        // made now if there is none yet (see above)
   bool HasWindow() const { return hwnd_ != nullptr; }
   void CreateIn(HWND parent, const Rect &r);                  // the first window, as parent's last child at r
   Ctrl &Owner() const { return ctrl_; }

@@ -3,7 +3,6 @@
 
 #include "../gui/Backend.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -56,7 +56,9 @@ public:
 protected:
   HWND Make(HWND parent, const Rect &r) override { return CreateChild(parent, r, win32::kStaticClass, 0); }
   void Made() override {
-    SetWindowTextW(Window(), win32::ToWide(static_cast<const StaticText &>(Owner()).GetText()).c_str());
+    const String &text = static_cast<const StaticText &>(Owner()).GetText();
+    if (!text.IsEmpty())
+      SetWindowTextW(Window(), win32::ToWide(text).c_str());
   }
 
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) override {
