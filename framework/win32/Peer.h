@@ -23,6 +23,7 @@ public:
 
   HWND Window() const;                                        // made now if there is none yet (see above)
   bool HasWindow() const { return hwnd_ != nullptr; }
+  virtual bool TopLevel() const { return false; }             // a window of its own, made at its first size
   void CreateIn(HWND parent, const Rect &r);                  // the first window, as parent's last child at r
   Ctrl &Owner() const { return ctrl_; }
   void Dying() { dying_ = true; }                             // the control's destructor runs

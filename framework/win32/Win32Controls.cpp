@@ -388,8 +388,10 @@ constexpr DWORD kTopExStyle = WS_EX_CONTROLPARENT;
 
 class TopPeer final : public Peer {
 public:
-  // Made at once: it needs no parent, and the controls added to it are made in it.
-  explicit TopPeer(TopWindow &owner) : Peer(owner), window_(owner) { CreateIn(nullptr, Rect()); }
+  // Made when first sized (or asked for), at that size and with its title:
+  // not made at a default size and resized before it opens.
+  explicit TopPeer(TopWindow &owner) : Peer(owner), window_(owner) {}
+  bool TopLevel() const override { return true; }
 
   void EndLoop(int code) {
     if (!loop_)
@@ -446,10 +448,17 @@ protected:
     return DefWindowProcW(Window(), msg, wp, lp);
   }
 
-  HWND Make(HWND, const Rect &) override {
+  HWND Make(HWND, const Rect &client) override {
     win32::RegisterClasses(nullptr);
-    return CreateWindowExW(kTopExStyle, win32::kTopWindowClass, L"", kTopStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, win32::Instance(), nullptr);
+    int cx = CW_USEDEFAULT, cy = CW_USEDEFAULT; // where it opens is the system's choice
+    if (client.Width() > 0 && client.Height() > 0) {
+      RECT frame{0, 0, client.Width(), client.Height()};
+      AdjustWindowRectEx(&frame, kTopStyle, FALSE, kTopExStyle);
+      cx = frame.right - frame.left;
+      cy = frame.bottom - frame.top;
+    }
+    return CreateWindowExW(kTopExStyle, win32::kTopWindowClass, win32::ToWide(window_.GetTitle()).c_str(), kTopStyle,
+                           CW_USEDEFAULT, CW_USEDEFAULT, cx, cy, nullptr, nullptr, win32::Instance(), nullptr);
   }
 
 private:
@@ -467,7 +476,7 @@ TopPeer &PeerOf(const TopWindow &w) { return *static_cast<TopPeer *>(w.GetPeer()
 TopWindow *TopWindowOf(HWND hwnd) {
   HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
   for (TopWindow *w : TopWindow::GetTopWindows())
-    if (win32::NativeWindow(*w) == root)
+    if (w->GetPeer()->HasWindow() && win32::NativeWindow(*w) == root)
       return w;
   return nullptr;
 }
@@ -586,7 +595,8 @@ TopWindow::TopWindow() {
 
 TopWindow &TopWindow::Title(const char *title) {
   title_ = title;
-  SetWindowTextW(win32::NativeWindow(*this), win32::ToWide(title_).c_str());
+  if (GetPeer()->HasWindow()) // else it is made with it
+    SetWindowTextW(win32::NativeWindow(*this), win32::ToWide(title_).c_str());
   return *this;
 }
 
@@ -604,10 +614,11 @@ void TopWindow::Open() {
   }
 }
 
-bool TopWindow::IsOpen() const { return IsWindowVisible(win32::NativeWindow(*this)); }
+bool TopWindow::IsOpen() const { return GetPeer()->HasWindow() && IsWindowVisible(win32::NativeWindow(*this)); }
 
 void TopWindow::Close() {
-  ShowWindow(win32::NativeWindow(*this), SW_HIDE);
+  if (GetPeer()->HasWindow())
+    ShowWindow(win32::NativeWindow(*this), SW_HIDE);
   PeerOf(*this).EndLoop(IDCANCEL);
 }
 
@@ -617,6 +628,8 @@ int TopWindow::Run(bool appmodal) {
   std::vector<HWND> disabled;
   if (appmodal)
     for (TopWindow *w : TopWindow::GetTopWindows()) {
+      if (!w->GetPeer()->HasWindow())
+        continue; // never opened
       HWND h = win32::NativeWindow(*w);
       if (w != this && IsWindowEnabled(h)) {
         EnableWindow(h, FALSE);

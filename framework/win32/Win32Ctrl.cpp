@@ -38,7 +38,7 @@ HWND Peer::Window() const {
   if (const Ctrl *parent = ctrl_.GetParent())
     win32::MakeChildWindows(*parent); // its earlier siblings first: the order of windows is that of addition
   else
-    const_cast<Peer *>(this)->CreateIn(win32::LayerWindow(), ctrl_.GetRect());
+    const_cast<Peer *>(this)->CreateIn(TopLevel() ? nullptr : win32::LayerWindow(), ctrl_.GetRect());
   return hwnd_;
 }
 
@@ -306,6 +306,10 @@ void ChildrenPlaced(Ctrl &parent) { win32::ClipChildren(parent); }
 
 void SetNativeRect(Ctrl &ctrl, const Rect &r) {
   Peer *peer = ctrl.GetPeer();
+  if (!peer->HasWindow() && peer->TopLevel()) {
+    peer->CreateIn(nullptr, r); // made at its size: not resized before it opens
+    return;
+  }
   if (!peer->HasWindow()) {
     // Made at its place once its parent has a size. Before that (a window
     // being built, not yet sized) its place is not final: a window made
