@@ -160,6 +160,21 @@ else
   e2e_until 20 results_are_wanted
   [[ $got == "$want" ]] && pass "results after Calculate: $got" || fail "results '$got', expected '$want'"
 
+  # BM_CLICK from another process, as automation and inspection tools press a
+  # button: it calculates with what the fields hold then.
+  xy=$(inspect Velvorn --center $FABRIC_COUNT)
+  xdotool mousemove ${xy} click 1 key End BackSpace BackSpace
+  count_is_empty() { [[ -z $(inspect Velvorn | awk -v n=$FABRIC_COUNT '$1 == n { print $4 }') ]]; }
+  e2e_until 20 count_is_empty || fail "Fabric Count could not be emptied: $(inspect Velvorn)"
+  want='Fabric Count: enter a whole number.\n'
+  if inspect Velvorn --click $CALCBUTTON; then
+    e2e_until 20 results_are_wanted
+    [[ $got == "$want" ]] && pass "BM_CLICK on Calculate from another process: $got" ||
+      fail "after BM_CLICK: results '$got', expected '$want'"
+  else
+    fail "BM_CLICK could not be sent to Calculate"
+  fi
+
   inspect Velvorn --close
   wait_exit
   [[ $rc == 0 ]] && pass "WM_CLOSE ends velvorn.exe with exit code 0" || fail "after WM_CLOSE: exit code '$rc'"

@@ -301,6 +301,12 @@ protected:
       if (wp == L' ' || wp == L'\r')
         return 0;
       break;
+    case BM_CLICK: // automation and inspection tools: one whole push, with no focus or capture taken
+      if (IsWindowEnabled(Window()) && !b->IsPushed()) {
+        win32::Invoke([b] { b->PushDown(); });
+        win32::Invoke([b] { b->PushUp(true); });
+      }
+      return 0;
     }
     return CallOriginal(msg, wp, lp);
   }

@@ -353,8 +353,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32ButtonKeys,
                          testing::Values(KeyRow{"Space", VK_SPACE}, KeyRow{"Enter", VK_RETURN}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// BM_CLICK, as automation and inspection tools send it: one whole push that
+// leaves the focus and the mouse where they were.
 TEST_F(Win32Button, BmClickFromOutsideIsAWholePush) {
+  loom::EditField field;
+  window_.Add(field);
+  SetFocus(NativeWindow(field));
   SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 1);
+  EXPECT_EQ(action_, 1);
+  EXPECT_EQ(repeat_, 0);
+  EXPECT_FALSE(button_.IsPushed());
+  EXPECT_NE(GetCapture(), Button());
+  EXPECT_EQ(GetFocus(), NativeWindow(field));
+  SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 2);
+  EXPECT_EQ(action_, 2);
+}
+
+TEST_F(Win32Button, BmClickOnADisabledButtonDoesNothing) {
+  EnableWindow(Button(), FALSE);
+  SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 0);
+  EXPECT_EQ(action_, 0);
+}
+
+TEST_F(Win32Button, BmClickWhileTheMouseHoldsItAddsNothing) {
+  SendMessageW(Button(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+  SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 1);
+  EXPECT_EQ(action_, 0);
+  SendMessageW(Button(), WM_LBUTTONUP, 0, At(5, 5));
   EXPECT_EQ(push_, 1);
   EXPECT_EQ(action_, 1);
 }
