@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QValidator>
 
@@ -81,6 +83,34 @@ public:
   LabelWidget() {
     setTextFormat(Qt::PlainText); // texts are literal: no rich text, no markup
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+
+protected:
+  // Qt aligns each line of a multi-line text by its last ink and drops its
+  // trailing blanks; a right-aligned caption must keep them, as one line does.
+  // So each line is drawn on its own, in the line box Qt would give it.
+  void paintEvent(QPaintEvent *e) override {
+    const QString all = text();
+    if (!all.contains(u'\n')) {
+      QLabel::paintEvent(e);
+      return;
+    }
+    const QStringList lines = all.split(u'\n');
+    const QFontMetrics fm = fontMetrics();
+    const QRect box = contentsRect();
+    const int height = fm.height() + static_cast<int>(lines.size() - 1) * fm.lineSpacing();
+    const Qt::Alignment v = alignment() & Qt::AlignVertical_Mask;
+    int top = v & Qt::AlignTop      ? box.top()
+              : v & Qt::AlignBottom ? box.bottom() + 1 - height
+                                    : box.top() + (box.height() - height) / 2;
+    const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
+    QPainter painter(this);
+    for (const QString &line : lines) {
+      style()->drawItemText(&painter, QRect(box.left(), top, box.width(), fm.height()),
+                            static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs), palette(), isEnabled(), line,
+                            foregroundRole());
+      top += fm.lineSpacing();
+    }
   }
 };
 
