@@ -4,12 +4,18 @@
 #include "../gui/Backend.h"
 
 #include <QAccessibleWidget>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -186,7 +192,120 @@ public:
     filter_->SetAccepted(this->text());
   }
 
+protected:
+  // QLineEdit cuts what a paste, a drop or an input method inserts to its
+  // maximum length before the validator sees it, so a long text lost what
+  // stood after the cut. These ways in are filtered first; the length limit
+  // then applies to what is left.
+  void keyPressEvent(QKeyEvent *e) override {
+    if (e == QKeySequence::Paste && !isReadOnly()) {
+      // As QLineEdit does: where there is a selection to paste (X11),
+      // Ctrl+Shift+Insert pastes it.
+      const bool selection = e->key() == Qt::Key_Insert &&
+                             e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                             QGuiApplication::clipboard()->supportsSelection();
+      Paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+
+  void contextMenuEvent(QContextMenuEvent *e) override {
+    QMenu *menu = createStandardContextMenu();
+    if (!menu)
+      return;
+    for (QAction *a : menu->actions()) // the one Qt wired to paste(), in either way of connecting
+      if (QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::paste) ||
+          QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste())))
+        QObject::connect(a, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+  }
+
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+      deselect(); // the press put the cursor where the selection goes
+      Paste(QClipboard::Selection);
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+  }
+
+  void dropEvent(QDropEvent *e) override {
+    const QString text = e->mimeData()->text();
+    if (!owner_ || text.isNull() || isReadOnly()) {
+      QLineEdit::dropEvent(e);
+      return;
+    }
+    const QString kept = Filtered(text);
+    if (kept.isEmpty()) { // refused whole: the field keeps its text, a move takes nothing away
+      e->ignore();
+      QDragLeaveEvent leave; // hides the drop cursor
+      QLineEdit::dragLeaveEvent(&leave);
+      return;
+    }
+    QMimeData data;
+    data.setText(kept);
+    QDropEvent filtered(e->position(), e->possibleActions(), &data, e->buttons(), e->modifiers());
+    filtered.setDropAction(e->dropAction());
+    QLineEdit::dropEvent(&filtered);
+    e->setDropAction(filtered.dropAction());
+    e->setAccepted(filtered.isAccepted());
+    if (kept != text)
+      ForgetEdits();
+  }
+
+  void inputMethodEvent(QInputMethodEvent *e) override {
+    if (!owner_ || e->commitString().isEmpty()) {
+      QLineEdit::inputMethodEvent(e);
+      return;
+    }
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    const QString kept = Filtered(e->commitString());
+    if (kept.isEmpty()) // nothing of it: nothing is replaced either
+      filtered.setCommitString(QString());
+    else
+      filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    e->setAccepted(filtered.isAccepted());
+  }
+
 private:
+  QString Filtered(const QString &text) const {
+    QString out;
+    for (QChar c : text)
+      if (int k = owner_->FilterChar(c.unicode()))
+        out += QChar(static_cast<char16_t>(k));
+    return out;
+  }
+
+  // A paste that keeps nothing of a text leaves the selection alone; an empty
+  // clipboard deletes it, as in any line edit.
+  void Paste(QClipboard::Mode mode) {
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    const QString kept = owner_ ? Filtered(clip) : clip;
+    if (clip.isEmpty() ? !hasSelectedText() : kept.isEmpty())
+      return;
+    insert(kept);
+    if (kept != clip)
+      ForgetEdits();
+  }
+
+  // An insertion the filter changed is no edit to undo, as when QLineEdit's
+  // validator changes one: the undo history starts anew. Else it would keep a
+  // command for every character of every long paste. Text, cursor and
+  // selection stay as they are.
+  void ForgetEdits() {
+    const int start = selectionStart(), length = static_cast<int>(selectedText().size()), cursor = cursorPosition();
+    setText(text());
+    if (length > 0 && cursor == start)
+      setSelection(start + length, -length);
+    else if (length > 0)
+      setSelection(start, length);
+    else
+      setCursorPosition(cursor);
+  }
+
   EditField *owner_;
   FilterValidator *filter_;
 };

@@ -304,6 +304,50 @@ INSTANTIATE_TEST_SUITE_P(
                   [](HWND e) { SendMessageW(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"5y1z2")); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A long text is filtered before the EDIT's length limit cuts it: what stands
+// after the limit's first characters still counts.
+class Win32EditLongInsertion : public Win32Edit, public testing::WithParamInterface<InsertRow> {
+public:
+  static std::wstring long_text_; // what the route brings in
+};
+
+TEST_P(Win32EditLongInsertion, IsFilteredBeforeTheLengthLimit) {
+  const LRESULT limit = SendMessageW(Edit(), EM_GETLIMITTEXT, 0, 0);
+  ASSERT_GT(limit, 0);
+  ASSERT_LT(limit, 1 << 20);
+  long_text_ = std::wstring(static_cast<size_t>(limit), L'a') + L"12";
+  GetParam().insert(Edit());
+  EXPECT_EQ(field_.GetText(), "12");
+
+  SendMessageW(Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  long_text_.clear();
+  for (LRESULT i = 0; i < limit + 100; ++i)
+    long_text_ += L"a1";
+  GetParam().insert(Edit());
+  EXPECT_EQ(field_.GetText().ToStd(), std::string(static_cast<size_t>(limit), '1')) << "the limit applies to the digits";
+}
+
+std::wstring Win32EditLongInsertion::long_text_;
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, Win32EditLongInsertion,
+    testing::Values(InsertRow{"WmPaste",
+                              [](HWND e) {
+                                SetClipboardText(Win32EditLongInsertion::long_text_.c_str());
+                                SendMessageW(e, WM_PASTE, 0, 0);
+                              }},
+                    InsertRow{"CtrlV",
+                              [](HWND e) {
+                                SetClipboardText(Win32EditLongInsertion::long_text_.c_str());
+                                SendMessageW(e, WM_CHAR, 0x16, 1);
+                              }},
+                    InsertRow{"ReplaceSelFromOutside",
+                              [](HWND e) {
+                                SendMessageW(e, EM_REPLACESEL, TRUE,
+                                             reinterpret_cast<LPARAM>(Win32EditLongInsertion::long_text_.c_str()));
+                              }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // --- Button ----------------------------------------------------------------------
 
 class Win32Button : public testing::Test {
