@@ -132,6 +132,7 @@ public:
 
   void SetAccepted(const QString &text) { accepted_ = text; } // the text as it now stands
   void SetPassAll(bool pass) { pass_all_ = pass; }
+  bool SetEditing(bool editing) { return std::exchange(editing_, editing); } // returns the previous
 
   State validate(QString &input, int &pos) const override {
     if (pass_all_ || !field_)
@@ -151,8 +152,15 @@ public:
     }
     // Nothing of the insert is left: Qt then undoes the whole edit, so that a
     // rejected key or paste does not delete the selection it would replace.
-    if (out.size() == head && n - tail > head)
-      return Invalid;
+    // A text set from outside (an assistive technology sets the whole text)
+    // is not undone on Invalid but kept: it is refused by keeping the old one.
+    if (out.size() == head && n - tail > head) {
+      if (editing_)
+        return Invalid;
+      input = accepted_;
+      pos = static_cast<int>(std::min<qsizetype>(head, accepted_.size()));
+      return Acceptable;
+    }
     out += input.right(tail);
     input = out;
     pos = cursor;
@@ -163,11 +171,13 @@ private:
   const EditField *field_;
   QString accepted_;
   bool pass_all_ = false;
+  bool editing_ = false; // within the line edit's own handling of an event, or our paste
 };
 
 class EditWidget final : public QLineEdit {
 public:
-  explicit EditWidget(EditField &owner) : owner_(&owner), filter_(new FilterValidator(owner, this)) {
+  explicit EditWidget(EditField &owner) : owner_(&owner) {
+    filter_ = new FilterValidator(owner, this); // after the null above: its ChildAdded event comes first
     setValidator(filter_);
     QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { filter_->SetAccepted(t); });
     QObject::connect(this, &QLineEdit::textEdited, this, [this] {
@@ -193,6 +203,15 @@ public:
   }
 
 protected:
+  bool event(QEvent *e) override {
+    if (!filter_)
+      return QLineEdit::event(e);
+    const bool was = filter_->SetEditing(true);
+    const bool taken = QLineEdit::event(e);
+    filter_->SetEditing(was);
+    return taken;
+  }
+
   // QLineEdit cuts what a paste, a drop or an input method inserts to its
   // maximum length before the validator sees it, so a long text lost what
   // stood after the cut. These ways in are filtered first; the length limit
@@ -286,9 +305,11 @@ private:
     const QString kept = owner_ ? Filtered(clip) : clip;
     if (clip.isEmpty() ? !hasSelectedText() : kept.isEmpty())
       return;
+    const bool was = filter_->SetEditing(true); // also from the context menu's own event
     insert(kept);
     if (kept != clip)
       ForgetEdits();
+    filter_->SetEditing(was);
   }
 
   // An insertion the filter changed is no edit to undo, as when QLineEdit's
@@ -307,7 +328,7 @@ private:
   }
 
   EditField *owner_;
-  FilterValidator *filter_;
+  FilterValidator *filter_ = nullptr;
 };
 
 // --- Button ----------------------------------------------------------------------

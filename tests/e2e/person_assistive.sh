@@ -2,7 +2,8 @@
 # "Calculate" pressed by an assistive technology: the button's AT-SPI action
 # (do_action(0)), as a screen reader or voice control runs it, with the
 # fields filled in through AT-SPI too. Each such press calculates once with
-# what the fields hold then, and leaves the button up.
+# what the fields hold then, and leaves the button up. A field set to words
+# keeps what it held.
 # shellcheck source=person_lib.sh
 source "$(dirname "$0")/person_lib.sh"
 
@@ -37,6 +38,11 @@ for row in "${rows[@]}"; do
   at wait-pressed no 2>/dev/null && ok "$name: the button is up after the press" ||
     not_ok "$name: the button still reads as pressed"
 done
+
+# Voice input that gives words, not digits: the field keeps what it held.
+out=$(at set-text "Fabric Count" fourteen)
+[[ $out == 14 ]] && ok "letters set through AT-SPI leave Fabric Count at 14" ||
+  not_ok "after letters set through AT-SPI Fabric Count shows $(quoted "$out")"
 
 close_and_expect_exit_0 wmctrl
 person_finish

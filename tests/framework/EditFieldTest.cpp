@@ -3,6 +3,8 @@
 #include <loom/Gui.h>
 #include <loom/qt/Native.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -233,6 +235,37 @@ TEST_F(IntFieldInput, APasteTheFilterLeavesWholeCanBeUndone) {
   QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(field.GetText(), String("9"));
 }
+
+// What voice input and other assistive technologies do: set the text whole.
+struct AssistiveRow {
+  const char *name;
+  const char *before, *set, *after;
+};
+
+void PrintTo(const AssistiveRow &row, std::ostream *os) { *os << row.name; }
+
+const AssistiveRow kAssistiveRows[] = {
+    {"digits", "42", "1234", "1234"},
+    {"digits_among_letters", "42", "1 a2-3", "12-3"},
+    {"letters_only_keep_the_text", "42", "fourteen", "42"},
+    {"letters_into_empty", "", "xyz", ""},
+};
+
+class IntFieldAssistive : public IntFieldInput, public testing::WithParamInterface<AssistiveRow> {};
+
+TEST_P(IntFieldAssistive, SettingTheWholeTextKeepsDigitsAndSignsOnly) {
+  field.SetText(GetParam().before);
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(edit);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->editableTextInterface(), nullptr);
+  a->editableTextInterface()->replaceText(0, static_cast<int>(edit->text().size()), QString::fromUtf8(GetParam().set));
+  EXPECT_EQ(field.GetText(), String(GetParam().after));
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(field.GetText(), String(GetParam().after)) << "typing still filters";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, IntFieldAssistive, testing::ValuesIn(kAssistiveRows),
+                         [](const testing::TestParamInfo<AssistiveRow> &info) { return std::string(info.param.name); });
 
 TEST_F(IntFieldInput, GetDataScansAndLeavesTheTextAlone) {
   QTest::keyClicks(edit, "12-");
