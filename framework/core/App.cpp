@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -95,16 +96,9 @@ String FolderOf(const std::string &path) {
   return slash == std::string::npos ? String() : String(path.substr(0, slash));
 }
 
-// The executable's file name ("velvorn"), for messages and the exported file.
-String ProgramName(const std::string &exe_path, const char *argv0) {
-  std::string path = exe_path.empty() && argv0 ? argv0 : exe_path;
-  size_t slash = path.find_last_of(kPathSeparators);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-#ifdef _WIN32
-  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
-    name.resize(name.size() - 4); // velvorn.exe writes velvorn.tr
-#endif
-  return String(name.empty() ? "program" : name);
+String &ProgramNameStore() {
+  static String name;
+  return name;
 }
 
 // The working directory, or "" when there is none.
@@ -124,24 +118,50 @@ String WorkingFolder() {
 }
 
 // "--export-tr": the template goes to the working directory, never over a file.
-int ExportTranslations(const String &program) {
+int ExportTranslations(const String &file_name) {
+  const String name = GetProgramName();
+  const char *program = name.ToCString();
   String folder = WorkingFolder();
   if (folder.IsEmpty()) {
-    std::fprintf(stderr, "%s: cannot export translations: no working directory\n", program.ToCString());
+    std::fprintf(stderr, "%s: cannot export translations: no working directory\n", program);
     return 1;
   }
-  String path = AppendFileName(folder, program + ".tr");
+  String path = AppendFileName(folder, file_name + ".tr");
   String error = ExportTrTemplate(path);
   if (!error.IsEmpty()) {
-    std::fprintf(stderr, "%s: %s\n", program.ToCString(), error.ToCString());
+    std::fprintf(stderr, "%s: %s\n", program, error.ToCString());
     return 1;
   }
-  std::printf("Wrote %s\n", path.ToCString());
+  // A caller that reads the path must not be left with a success it never saw.
+  errno = 0;
+  if (std::printf("Wrote %s\n", OneLine(path.View()).ToCString()) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: wrote %s but cannot say so on standard output: %s\n", program,
+                 OneLine(path.View()).ToCString(), errno ? std::strerror(errno) : "write failed");
+    return 1;
+  }
   return 0;
 }
 } // namespace
 
 String GetExeFolder() { return FolderOf(GetExeFilePath().ToStd()); }
+
+String ProgramFileName(std::string_view exe_path, const char *argv0) {
+  std::string path(exe_path.empty() && argv0 ? std::string_view(argv0) : exe_path);
+  size_t slash = path.find_last_of(kPathSeparators);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+#ifdef _WIN32
+  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+    name.resize(name.size() - 4); // velvorn.exe writes velvorn.tr
+#endif
+  return String(name.empty() ? LOOM_PROGRAM_NAME : name);
+}
+
+String GetProgramName() {
+  String &name = ProgramNameStore();
+  if (name.IsEmpty()) // asked before RunApplication: argv[0] is not known
+    name = OneLine(ProgramFileName(GetExeFilePath().View(), nullptr).View());
+  return name;
+}
 
 String AppendFileName(const String &folder, const String &name) {
   String path = folder;
@@ -162,15 +182,16 @@ int RunApplication(int argc, char **argv, char **envp, const GuiBackend &backend
   // Both before the back end: the export needs no display, and the captions
   // are translated when the first window is built.
   const std::string exe = GetExeFilePath().ToStd();
-  const String program = ProgramName(exe, argc > 0 ? argv[0] : nullptr);
+  const String file_name = ProgramFileName(exe, argc > 0 ? argv[0] : nullptr);
+  ProgramNameStore() = OneLine(file_name.View());
   for (const String &arg : Args())
     if (arg == "--export-tr") {
-      SetExitCode(ExportTranslations(program));
+      SetExitCode(ExportTranslations(file_name));
       return GetExitCode();
     }
   if (!exe.empty())
     for (const String &warning : LoadTrFolder(FolderOf(exe))) // never the working directory
-      std::fprintf(stderr, "%s: %s\n", program.ToCString(), warning.ToCString());
+      std::fprintf(stderr, "%s: %s\n", GetProgramName().ToCString(), warning.ToCString());
 
   if (!backend.init(argc, argv))
     return GetExitCode() ? GetExitCode() : 1;

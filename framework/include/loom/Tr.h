@@ -69,7 +69,16 @@ std::vector<String> LoadTrFolder(const String &folder);
 
 // Writes FormatTrTemplate(LNG_ENGLISH_US, GetTranslatableTexts()) to path, which
 // must not exist yet (it is never overwritten). Returns "" on success, else the
-// one-line reason; a failed write leaves no file behind.
+// one-line reason. The text goes to a temporary beside it (path + "." and six
+// letters or digits, a name the loader never takes), is flushed to the disk
+// and then gets the name path without replacing anything: neither a failure
+// nor a kill leaves a file under path that is not the whole template.
 String ExportTrTemplate(const String &path);
+
+// For tests that stop the export between its steps: after the temporary is
+// created, written, flushed and closed, and after it has got its name (the
+// temporary's own name is removed after that). Null, the default: nothing.
+enum class TrExportStep { Created, Written, Synced, Named };
+void SetTrExportHook(void (*hook)(TrExportStep));
 
 } // namespace loom
