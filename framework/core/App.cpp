@@ -45,6 +45,62 @@ String Utf8(const wchar_t *w, int len) {
 constexpr const char *kPathSeparators = "/";
 #endif
 
+#ifdef _WIN32
+bool HasNoHandle(FILE *stream) {
+  HANDLE h = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  return h == nullptr || h == INVALID_HANDLE_VALUE;
+}
+
+HANDLE console = INVALID_HANDLE_VALUE;
+bool console_attached = false;
+
+// A GUI-subsystem program started from a console gets no standard handles, and
+// what it prints is lost. While it prints, the lines for a stream without a
+// handle go to the parent's console (or one it was given already);
+// redirected streams stay as they are.
+void BorrowParentConsole() {
+  if (console != INVALID_HANDLE_VALUE || (!HasNoHandle(stdout) && !HasNoHandle(stderr)))
+    return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS))
+    console_attached = true;
+  else if (GetLastError() != ERROR_ACCESS_DENIED) // that one: attached already
+    return;
+  // The C runtime cannot be pointed at it everywhere (Wine's freopen refuses a
+  // stream that never had a handle): the lines are written to it directly.
+  console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+}
+
+// Kept, the console would end the window when it is closed.
+void ReturnParentConsole() {
+  if (console != INVALID_HANDLE_VALUE)
+    CloseHandle(console);
+  console = INVALID_HANDLE_VALUE;
+  if (console_attached)
+    FreeConsole();
+  console_attached = false;
+}
+#else
+void BorrowParentConsole() {}
+void ReturnParentConsole() {}
+#endif
+
+// Prints line and a line break to stream (stdout or stderr); false when that
+// failed, with errno telling why where the C runtime knows.
+bool PrintLine(FILE *stream, const String &line) {
+#ifdef _WIN32
+  if (console != INVALID_HANDLE_VALUE && HasNoHandle(stream)) {
+    std::wstring text = Wide((line + "\r\n").ToCString()); // UTF-16: the console shows any path as it is
+    DWORD written = 0;
+    errno = 0;
+    return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+  }
+#endif
+  errno = 0;
+  return std::fputs(line.ToCString(), stream) >= 0 && std::fputc('\n', stream) != EOF && std::fflush(stream) == 0;
+}
+
 int exit_code = 0;
 std::vector<String> &Args() { static std::vector<String> v; return v; }
 std::vector<String> &Env() { static std::vector<String> v; return v; }
@@ -119,24 +175,22 @@ String WorkingFolder() {
 
 // "--export-tr": the template goes to the working directory, never over a file.
 int ExportTranslations(const String &file_name) {
-  const String name = GetProgramName();
-  const char *program = name.ToCString();
+  const String program = GetProgramName();
   String folder = WorkingFolder();
   if (folder.IsEmpty()) {
-    std::fprintf(stderr, "%s: cannot export translations: no working directory\n", program);
+    PrintLine(stderr, program + ": cannot export translations: no working directory");
     return 1;
   }
   String path = AppendFileName(folder, file_name + ".tr");
   String error = ExportTrTemplate(path);
   if (!error.IsEmpty()) {
-    std::fprintf(stderr, "%s: %s\n", program, error.ToCString());
+    PrintLine(stderr, program + ": " + error);
     return 1;
   }
   // A caller that reads the path must not be left with a success it never saw.
-  errno = 0;
-  if (std::printf("Wrote %s\n", OneLine(path.View()).ToCString()) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "%s: wrote %s but cannot say so on standard output: %s\n", program,
-                 OneLine(path.View()).ToCString(), errno ? std::strerror(errno) : "write failed");
+  if (!PrintLine(stdout, "Wrote " + OneLine(path.View()))) {
+    const char *why = errno ? std::strerror(errno) : "write failed";
+    PrintLine(stderr, program + ": wrote " + OneLine(path.View()) + " but cannot say so on standard output: " + why);
     return 1;
   }
   return 0;
@@ -186,12 +240,18 @@ int RunApplication(int argc, char **argv, char **envp, const GuiBackend &backend
   ProgramNameStore() = OneLine(file_name.View());
   for (const String &arg : Args())
     if (arg == "--export-tr") {
+      BorrowParentConsole();
       SetExitCode(ExportTranslations(file_name));
       return GetExitCode();
     }
-  if (!exe.empty())
-    for (const String &warning : LoadTrFolder(FolderOf(exe))) // never the working directory
-      std::fprintf(stderr, "%s: %s\n", GetProgramName().ToCString(), warning.ToCString());
+  if (!exe.empty()) {
+    std::vector<String> warnings = LoadTrFolder(FolderOf(exe)); // never the working directory
+    if (!warnings.empty())
+      BorrowParentConsole();
+    for (const String &warning : warnings)
+      PrintLine(stderr, GetProgramName() + ": " + warning);
+    ReturnParentConsole();
+  }
 
   if (!backend.init(argc, argv))
     return GetExitCode() ? GetExitCode() : 1;
