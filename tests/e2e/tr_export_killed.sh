@@ -41,10 +41,18 @@ ROWS=(
   "link,linkat|KILL|no|1" "link,linkat|HUP|yes|1"
   "unlink,unlinkat|KILL|yes|1" "unlink,unlinkat|TERM|yes|0"
 )
+# Under AddressSanitizer the runtime writes to pipes of its own from the start:
+# the first write is not ours there.
+instrumented=no
+ldd "$VELVORN" 2>/dev/null | grep -q 'libasan' && instrumented=yes
 n=0
 for row in "${ROWS[@]}"; do
   IFS='|' read -r calls sig named temps <<<"$row"
   what="SIG$sig on entering ${calls%%,*}"
+  if [[ $calls == write && $instrumented == yes ]]; then
+    echo "not checked under AddressSanitizer: $what"
+    continue
+  fi
   D="$WORK/$((n += 1))"
   mkdir "$D" && D=$(cd "$D" && pwd -P)
   # A runner may have passed the signal on ignored: the program gets it at its default.

@@ -59,7 +59,10 @@ String FormatTrTemplate(const char *language, const std::vector<String> &texts);
 // bytes is read, and opening never blocks (a FIFO is refused, not waited on).
 // Returns "" when loaded, otherwise the one-line warning without the program's
 // name: "PATH:LINE: WHAT; file skipped", or "PATH: WHAT; file skipped" when the
-// fault is the file itself (cannot be opened, not a regular file).
+// fault is the file itself (cannot be opened, not a regular file). A good file
+// whose language is not the current one is loaded, for when it becomes so, and
+// gives 'PATH: language "xx-YY" is not the current language "en-US"; file has
+// no effect'.
 String LoadTrFile(const String &path);
 
 // Loads every "*.tr" entry of folder in byte order of the names, so that a later
