@@ -20,6 +20,7 @@ packages=(
   xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
   valgrind                                                       # the leak check
+  strace                                                         # kills placed at system calls
 )
 need_packages "${packages[@]}"
 
