@@ -15,11 +15,12 @@ jobs=$(build_jobs)
 start=$SECONDS
 
 packages=(
-  cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core # the build
+  cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core # the build
   libgtest-dev libgmock-dev                                      # the tests
   xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
   valgrind                                                       # the leak check
+  strace                                                         # kills placed at system calls
 )
 need_packages "${packages[@]}"
 

@@ -5,6 +5,7 @@
 //   inspect TITLE --client           the window's client size: "WIDTHxHEIGHT"
 //   inspect TITLE --center N         the N-th child's (0-based) centre on the screen: "X Y"
 //   inspect TITLE --close            WM_CLOSE to the window
+//   inspect TITLE --click N          BM_CLICK to the N-th child, as automation tools press a button
 //   inspect TITLE --maximize         what the title bar's maximise button sends
 //   inspect --zoom CX CY             CX x CY layout units in pixels: "WIDTHxHEIGHT"
 //
@@ -85,7 +86,7 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --maximize]\n"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --click N | --maximize]\n"
                        "       inspect --zoom CX CY\n");
   return 1;
 }
@@ -154,6 +155,13 @@ int wmain(int argc, wchar_t **argv) {
     GetWindowRect(c, &r);
     std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return 0;
+  }
+  if (cmd == L"--click" && argc == 4) {
+    HWND c = child(argv[3]);
+    if (!c)
+      return Usage();
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(c, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) ? 0 : 1;
   }
   if (cmd == L"--close" && argc == 3) {
     PostMessageW(top, WM_CLOSE, 0, 0);
