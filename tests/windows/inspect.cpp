@@ -5,6 +5,7 @@
 //   inspect TITLE --client           the window's client size: "WIDTHxHEIGHT"
 //   inspect TITLE --center N         the N-th child's (0-based) centre on the screen: "X Y"
 //   inspect TITLE --close            WM_CLOSE to the window
+//   inspect TITLE --focus            the index of the child that holds the keyboard focus; "-" if none
 //   inspect --zoom CX CY             CX x CY layout units in pixels: "WIDTHxHEIGHT"
 //
 // Layout units are those of a font 13 pixels high whose alphabet "a..zA..Z" is
@@ -84,7 +85,7 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close]\n"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --focus]\n"
                        "       inspect --zoom CX CY\n");
   return 1;
 }
@@ -152,6 +153,21 @@ int wmain(int argc, wchar_t **argv) {
     RECT r;
     GetWindowRect(c, &r);
     std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return 0;
+  }
+  if (cmd == L"--focus" && argc == 3) {
+    // The focus is the owning thread's; another process reads it this way.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info))
+      return 1;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      if (info.hwndFocus && (kids[i] == info.hwndFocus || IsChild(kids[i], info.hwndFocus))) {
+        std::printf("%zu\n", i);
+        return 0;
+      }
+    }
+    std::printf("-\n");
     return 0;
   }
   if (cmd == L"--close" && argc == 3) {
