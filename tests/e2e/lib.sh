@@ -281,7 +281,9 @@ e2e_chord() {
 # e2e_double_click_interval MS: the programs started after this join two
 # presses up to MS apart into a double click. Qt reads that interval from the
 # KDE settings when its KDE theme is chosen, as on a KDE desktop; nothing else
-# in those settings is set. The setting holds for this test only.
+# is set there, but that theme's own palette changes the window's colours
+# (same layout and sizes): for tests that read texts, not pictures. The
+# setting holds for this test only.
 e2e_double_click_interval() {
   mkdir -p "$E2E_TMP/config"
   printf '[KDE]\nDoubleClickInterval=%d\n' "$1" >"$E2E_TMP/config/kdeglobals"
