@@ -38,7 +38,7 @@ done
 # --- tools -------------------------------------------------------------------
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$ROOT/scripts/packages.sh"
-need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core \
+need_packages cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core \
   xvfb openbox wmctrl xdotool valgrind libx11-dev libxdamage-dev libbenchmark-dev
 
 # --- build -------------------------------------------------------------------

@@ -12,7 +12,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$root/scripts/packages.sh"
 jobs=$(build_jobs)
-need_packages clang libclang-rt-14-dev cmake ninja-build qt6-base-dev fonts-dejavu-core || exit 1
+need_packages clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core || exit 1
 
 t=$SECONDS
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOM_FUZZ=ON \

@@ -17,7 +17,7 @@ source "$root/scripts/packages.sh"
 build=${VELVORN_BUILD_DIR:-$root/build-release}
 jobs=$(build_jobs)
 
-need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core
+need_packages cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELVORN_TESTS=OFF >/dev/null
 cmake --build "$build" --target velvorn -j "$jobs"
 bin=$build/calculator/velvorn

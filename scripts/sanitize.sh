@@ -10,8 +10,8 @@ build=${SANITIZE_BUILD_DIR:-$root/build-asan}
 source "$root/scripts/packages.sh"
 jobs=$(build_jobs)
 # What the whole suite needs, as scripts/test.sh installs it.
-need_packages cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev \
-  xvfb openbox xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+need_packages cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core libgtest-dev libgmock-dev \
+  xvfb openbox xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-gi gir1.2-atspi-2.0 strace
 
 t=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOOM_SANITIZE=address,undefined >/dev/null

@@ -17,7 +17,8 @@
 #    run, with arguments that must change nothing, is closed by the window
 #    manager at once and ends with 0 too.
 # 5. Translations on Windows: "--export-tr" writes velvorn.tr (not
-#    velvorn.exe.tr) into the working folder; files beside the executable
+#    velvorn.exe.tr) into the working folder and, started from a console
+#    with no standard handles, says so in that console; files beside the executable
 #    translate the captions and the button, not the title, and a faulty one
 #    is named in a warning while the window still opens.
 # Every wait is bounded; Xvfb, openbox and the wineserver are stopped on exit.
@@ -79,6 +80,7 @@ app_pid=
 cleanup() {
   e2e_stop "$app_pid"
   WINEPREFIX=$work/prefix timeout "$E2E_TIMEOUT" "$WINESERVER" -k 2>/dev/null
+  [[ -d $work/prefix-console ]] && WINEPREFIX=$work/prefix-console timeout "$E2E_TIMEOUT" "$WINESERVER" -k 2>/dev/null
   e2e_cleanup
 }
 trap cleanup EXIT
@@ -89,6 +91,7 @@ echo "== preparing a Wine prefix"
 timeout $((E2E_TIMEOUT * 3)) "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 ||
   { echo "wineboot failed:"; tail "$work/wineboot.log"; exit 1; }
 timeout "$E2E_TIMEOUT" "$WINESERVER" -w
+cp -a "$WINEPREFIX" "$work/prefix-console" # at rest now; for the console check of section 5
 
 # --- 3. the tests under CTest ----------------------------------------------------
 echo "== tests under Wine (display $DISPLAY)"
@@ -190,6 +193,25 @@ else
   e2e_until "$E2E_TIMEOUT" results_are_wanted
   [[ $got == "$want" ]] && pass "results after Calculate: $got" || fail "results '$got', expected '$want'"
 
+  # BM_CLICK from another process, as automation and inspection tools press a
+  # button: it calculates with what the fields hold then.
+  xy=$(inspect Velvorn --center $FABRIC_COUNT)
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove ${xy} click 1
+  e2e_until "$E2E_TIMEOUT" _focus_on $FABRIC_COUNT ||
+    fail "clicking Fabric Count did not give it the focus (the focus is on: $(inspect Velvorn --focus))"
+  xdotool key End BackSpace BackSpace
+  count_is_empty() { [[ -z $(inspect Velvorn | awk -v n=$FABRIC_COUNT '$1 == n { print $4 }') ]]; }
+  e2e_until "$E2E_TIMEOUT" count_is_empty || fail "Fabric Count could not be emptied: $(inspect Velvorn)"
+  want='Fabric Count: enter a whole number.\n'
+  if inspect Velvorn --click $CALCBUTTON; then
+    e2e_until "$E2E_TIMEOUT" results_are_wanted
+    [[ $got == "$want" ]] && pass "BM_CLICK on Calculate from another process: $got" ||
+      fail "after BM_CLICK: results '$got', expected '$want'"
+  else
+    fail "BM_CLICK could not be sent to Calculate"
+  fi
+
   inspect Velvorn --close || fail "WM_CLOSE could not be sent"
   wait_exit
   [[ $rc == 0 ]] && pass "WM_CLOSE ends velvorn.exe with exit code 0" || fail "after WM_CLOSE: exit code '$rc'"
@@ -254,6 +276,40 @@ else
   [[ $warning == *"; file skipped" ]] && pass "the faulty file is named: $warning" ||
     fail "no warning for zz-bad.tr; the program said: $(cat "$work/app3.log")"
 fi
+
+echo "== velvorn.exe --export-tr typed into a console"
+# A console gives a GUI program no standard handles; start_without_handles
+# starts it so from a console of Wine's, which script(1) shows us. In a prefix
+# of its own, since the end of that console ends the Wine processes started in
+# it; and last, since a program started here on a fresh wineserver after a
+# pause gets closed at once (WM_DELETE_WINDOW from the window manager; the
+# check of translation files above does so when it starts 15 s late).
+console_prefix=$work/prefix-console
+mkdir -p "$work/console"
+console_export() { # sets rc and shown, what the console showed
+  local cmd
+  cmd=$(printf '%q ' "$WINE" "$BUILD_DIR/tests/windows/start_without_handles.exe" "$work/velvorn.exe" --export-tr)
+  rc=0
+  # Wide enough that no line wraps.
+  (cd "$work/console" && WINEPREFIX=$console_prefix timeout "$E2E_TIMEOUT" script -qec "stty cols 1000; $cmd" /dev/null \
+    >"$work/console.log" 2>&1) || rc=$?
+  shown=$(sed -e 's/\x1b\][^\x07]*\x07//g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$work/console.log" | tr -d '\r')
+}
+console_path="Z:${work//\//\\}\\console\\velvorn.tr"
+console_export
+if [[ $rc == 0 && -f $work/console/velvorn.tr ]] && grep -qxF "Wrote $console_path" <<<"$shown"; then
+  pass "from a console, --export-tr says in it: Wrote $console_path"
+else
+  fail "from a console: exit code $rc, files: $(ls "$work/console"), the console showed: $shown"
+fi
+console_export
+if [[ $rc == 1 ]] && grep -qxF "velvorn: $console_path already exists; not overwritten" <<<"$shown"; then
+  pass "from a console, a refused export says why in it"
+else
+  fail "from a console, second export: exit code $rc, the console showed: $shown"
+fi
+WINEPREFIX=$console_prefix timeout "$E2E_TIMEOUT" "$WINESERVER" -k 2>/dev/null
+rm -rf "$console_prefix"
 
 e2e_expect_nothing_held "at the end"
 failures=$((failures + E2E_FAILURES))

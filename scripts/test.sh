@@ -16,11 +16,12 @@ jobs=$(build_jobs)
 start=$SECONDS
 
 packages=(
-  cmake g++ ninja-build pkg-config qt6-base-dev fonts-dejavu-core # the build
+  cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core # the build
   libgtest-dev libgmock-dev                                      # the tests
   xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
   valgrind python3                                               # the leak check, X helpers
+  strace                                                         # kills placed at system calls
 )
 t=$SECONDS
 need_packages "${packages[@]}"

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,62 @@ String Utf8(const wchar_t *w, int len) {
 #else
 constexpr const char *kPathSeparators = "/";
 #endif
+
+#ifdef _WIN32
+bool HasNoHandle(FILE *stream) {
+  HANDLE h = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  return h == nullptr || h == INVALID_HANDLE_VALUE;
+}
+
+HANDLE console = INVALID_HANDLE_VALUE;
+bool console_attached = false;
+
+// A GUI-subsystem program started from a console gets no standard handles, and
+// what it prints is lost. While it prints, the lines for a stream without a
+// handle go to the parent's console (or one it was given already);
+// redirected streams stay as they are.
+void BorrowParentConsole() {
+  if (console != INVALID_HANDLE_VALUE || (!HasNoHandle(stdout) && !HasNoHandle(stderr)))
+    return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS))
+    console_attached = true;
+  else if (GetLastError() != ERROR_ACCESS_DENIED) // that one: attached already
+    return;
+  // The C runtime cannot be pointed at it everywhere (Wine's freopen refuses a
+  // stream that never had a handle): the lines are written to it directly.
+  console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+}
+
+// Kept, the console would end the window when it is closed.
+void ReturnParentConsole() {
+  if (console != INVALID_HANDLE_VALUE)
+    CloseHandle(console);
+  console = INVALID_HANDLE_VALUE;
+  if (console_attached)
+    FreeConsole();
+  console_attached = false;
+}
+#else
+void BorrowParentConsole() {}
+void ReturnParentConsole() {}
+#endif
+
+// Prints line and a line break to stream (stdout or stderr); false when that
+// failed, with errno telling why where the C runtime knows.
+bool PrintLine(FILE *stream, const String &line) {
+#ifdef _WIN32
+  if (console != INVALID_HANDLE_VALUE && HasNoHandle(stream)) {
+    std::wstring text = Wide((line + "\r\n").ToCString()); // UTF-16: the console shows any path as it is
+    DWORD written = 0;
+    errno = 0;
+    return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+  }
+#endif
+  errno = 0;
+  return std::fputs(line.ToCString(), stream) >= 0 && std::fputc('\n', stream) != EOF && std::fflush(stream) == 0;
+}
 
 int exit_code = 0;
 std::vector<String> &Args() { static std::vector<String> v; return v; }
@@ -95,16 +152,9 @@ String FolderOf(const std::string &path) {
   return slash == std::string::npos ? String() : String(path.substr(0, slash));
 }
 
-// The executable's file name ("velvorn"), for messages and the exported file.
-String ProgramName(const std::string &exe_path, const char *argv0) {
-  std::string path = exe_path.empty() && argv0 ? argv0 : exe_path;
-  size_t slash = path.find_last_of(kPathSeparators);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-#ifdef _WIN32
-  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
-    name.resize(name.size() - 4); // velvorn.exe writes velvorn.tr
-#endif
-  return String(name.empty() ? "program" : name);
+String &ProgramNameStore() {
+  static String name;
+  return name;
 }
 
 // The working directory, or "" when there is none.
@@ -124,24 +174,48 @@ String WorkingFolder() {
 }
 
 // "--export-tr": the template goes to the working directory, never over a file.
-int ExportTranslations(const String &program) {
+int ExportTranslations(const String &file_name) {
+  const String program = GetProgramName();
   String folder = WorkingFolder();
   if (folder.IsEmpty()) {
-    std::fprintf(stderr, "%s: cannot export translations: no working directory\n", program.ToCString());
+    PrintLine(stderr, program + ": cannot export translations: no working directory");
     return 1;
   }
-  String path = AppendFileName(folder, program + ".tr");
+  String path = AppendFileName(folder, file_name + ".tr");
   String error = ExportTrTemplate(path);
   if (!error.IsEmpty()) {
-    std::fprintf(stderr, "%s: %s\n", program.ToCString(), error.ToCString());
+    PrintLine(stderr, program + ": " + error);
     return 1;
   }
-  std::printf("Wrote %s\n", path.ToCString());
+  // A caller that reads the path must not be left with a success it never saw.
+  if (!PrintLine(stdout, "Wrote " + OneLine(path.View()))) {
+    const char *why = errno ? std::strerror(errno) : "write failed";
+    PrintLine(stderr, program + ": wrote " + OneLine(path.View()) + " but cannot say so on standard output: " + why);
+    return 1;
+  }
   return 0;
 }
 } // namespace
 
 String GetExeFolder() { return FolderOf(GetExeFilePath().ToStd()); }
+
+String ProgramFileName(std::string_view exe_path, const char *argv0) {
+  std::string path(exe_path.empty() && argv0 ? std::string_view(argv0) : exe_path);
+  size_t slash = path.find_last_of(kPathSeparators);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+#ifdef _WIN32
+  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+    name.resize(name.size() - 4); // velvorn.exe writes velvorn.tr
+#endif
+  return String(name.empty() ? LOOM_PROGRAM_NAME : name);
+}
+
+String GetProgramName() {
+  String &name = ProgramNameStore();
+  if (name.IsEmpty()) // asked before RunApplication: argv[0] is not known
+    name = OneLine(ProgramFileName(GetExeFilePath().View(), nullptr).View());
+  return name;
+}
 
 String AppendFileName(const String &folder, const String &name) {
   String path = folder;
@@ -162,15 +236,22 @@ int RunApplication(int argc, char **argv, char **envp, const GuiBackend &backend
   // Both before the back end: the export needs no display, and the captions
   // are translated when the first window is built.
   const std::string exe = GetExeFilePath().ToStd();
-  const String program = ProgramName(exe, argc > 0 ? argv[0] : nullptr);
+  const String file_name = ProgramFileName(exe, argc > 0 ? argv[0] : nullptr);
+  ProgramNameStore() = OneLine(file_name.View());
   for (const String &arg : Args())
     if (arg == "--export-tr") {
-      SetExitCode(ExportTranslations(program));
+      BorrowParentConsole();
+      SetExitCode(ExportTranslations(file_name));
       return GetExitCode();
     }
-  if (!exe.empty())
-    for (const String &warning : LoadTrFolder(FolderOf(exe))) // never the working directory
-      std::fprintf(stderr, "%s: %s\n", program.ToCString(), warning.ToCString());
+  if (!exe.empty()) {
+    std::vector<String> warnings = LoadTrFolder(FolderOf(exe)); // never the working directory
+    if (!warnings.empty())
+      BorrowParentConsole();
+    for (const String &warning : warnings)
+      PrintLine(stderr, GetProgramName() + ": " + warning);
+    ReturnParentConsole();
+  }
 
   if (!backend.init(argc, argv))
     return GetExitCode() ? GetExitCode() : 1;

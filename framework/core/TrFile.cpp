@@ -12,9 +12,17 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 
 #ifdef _WIN32
 #include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
 #include <filesystem>
 #endif
@@ -57,6 +65,86 @@ int SyncFile(int fd) {
 #else
   return fsync(fd);
 #endif
+}
+
+// Whether anything, a dangling link included, has that name.
+bool NameTaken(const String &path) {
+#ifdef _WIN32
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(WidePath(path), ec));
+#else
+  struct stat st;
+  return lstat(path.ToCString(), &st) == 0;
+#endif
+}
+
+// Creates and opens a new file named path + "." + six letters or digits. That
+// name never ends in ".tr": left behind by a kill, it is never loaded.
+int CreateTemporary(const String &path, String &temp) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = path + ".";
+    for (int i = 0; i < 6; ++i)
+      temp.Cat(kLetters[random() % (sizeof kLetters - 1)]);
+    int fd = OpenPath(temp, O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1; // errno is still EEXIST
+}
+
+// Gives the written temporary the name path, unless something has that name
+// already: 0, or the reason (EEXIST when taken). Sets linked when the
+// temporary still has its own name too, for the caller to remove.
+int NameWithoutReplacing(const String &temp, const String &path, bool &linked) {
+  linked = false;
+#ifdef _WIN32
+  if (MoveFileExW(WidePath(temp).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH))
+    return 0;
+  switch (GetLastError()) {
+  case ERROR_ALREADY_EXISTS:
+  case ERROR_FILE_EXISTS: return EEXIST;
+  case ERROR_ACCESS_DENIED: return EACCES;
+  case ERROR_DISK_FULL: return ENOSPC;
+  default: return EIO;
+  }
+#else
+  // link() fails on an existing name, dangling links included.
+  if (link(temp.ToCString(), path.ToCString()) == 0) {
+    linked = true;
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != ENOSYS)
+    return errno;
+  // A file system without hard links: a rename that refuses to replace.
+  if (renameat2(AT_FDCWD, temp.ToCString(), AT_FDCWD, path.ToCString(), RENAME_NOREPLACE) == 0)
+    return 0;
+  return errno == EINVAL ? EPERM : errno;
+#endif
+}
+
+// Makes a new name in path's folder last through a crash, where the system can.
+void SyncFolderOf(const String &path) {
+#ifndef _WIN32
+  std::string folder = path.ToStd();
+  size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+#else
+  (void)path;
+#endif
+}
+
+void (*export_hook)(TrExportStep) = nullptr;
+
+void ExportStep(TrExportStep step) {
+  if (export_hook)
+    export_hook(step);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -190,13 +278,7 @@ bool AtEndOrComment(std::string_view line, size_t p) {
 }
 
 // The path as one line of a warning: a control character would break it.
-std::string Printable(const String &path) {
-  std::string s = path.ToStd();
-  for (char &c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      c = '?';
-  return s;
-}
+std::string Printable(const String &path) { return OneLine(path.View()).ToStd(); }
 
 String Skipped(const String &path, int line, const std::string &what) {
   std::string s = Printable(path);
@@ -330,13 +412,15 @@ String EscapeTrText(std::string_view text) {
 }
 
 String FormatTrTemplate(const char *language, const std::vector<String> &texts) {
+  const String tag = EscapeTrText(language ? language : "");
   String out =
       "# Translation template. Write each text's translation between the empty\n"
-      "# quotes on its right and set the language line to the translation's\n"
-      "# language (such as \"de-DE\"). Put the file, under any name ending in\n"
-      "# \".tr\", beside the program. A translation left empty changes nothing.\n"
+      "# quotes on its right. Put the file, under any name ending in \".tr\",\n"
+      "# beside the program. A translation left empty changes nothing.\n"
       "# Escapes inside quotes: \\n line break, \\t tab, \\\" quote, \\\\ backslash.\n";
-  out << "language \"" << EscapeTrText(language ? language : "") << "\"\n\n";
+  out << "# Keep the language line: the program runs in \"" << tag << "\" only,\n"
+      << "# and a file for any other language has no effect.\n";
+  out << "language \"" << tag << "\"\n\n";
   for (const String &t : texts)
     out << "\"" << EscapeTrText(t.View()) << "\" = \"\"\n";
   return out;
@@ -392,6 +476,11 @@ String LoadTrFile(const String &path) {
     return Skipped(path, parsed.error_line, parsed.error.ToStd());
   for (const TrEntry &e : parsed.entries)
     RegisterTranslation(parsed.language.ToCString(), e.original, e.translated);
+  // Registered all the same, for a language chosen later; but as things stand
+  // the file changes nothing, and a translator should hear why.
+  if (String current = GetCurrentLanguage(); parsed.language != current)
+    return String(Printable(path) + ": language \"" + parsed.language.ToStd() + "\" is not the current language \"" +
+                  Printable(current) + "\"; file has no effect");
   return String();
 }
 
@@ -442,15 +531,18 @@ String ExportTrTemplate(const String &path) {
   } restore{old};
 #endif
 
-  // O_EXCL: a filled-in translation under this name must never be lost.
-  int fd = OpenPath(path, O_WRONLY | O_BINARY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST)
-      return String(Printable(path) + " already exists; not overwritten");
+  // A filled-in translation under this name must never be lost, and no kill
+  // may leave a file of this name that is empty or cut short: the text goes to
+  // a temporary, reaches the disk, and only then gets the name.
+  if (NameTaken(path))
+    return String(Printable(path) + " already exists; not overwritten");
+  String temp;
+  int fd = CreateTemporary(path, temp);
+  if (fd < 0)
     return String("cannot create " + Printable(path) + ": " + std::strerror(errno));
-  }
+  ExportStep(TrExportStep::Created);
   auto removed = [&](int err) { // after a failed write or close: no partial file stays
-    UnlinkPath(path);
+    UnlinkPath(temp);
     return String("cannot write " + Printable(path) + ": " + std::strerror(err));
   };
   auto failed = [&](int err) {
@@ -468,12 +560,27 @@ String ExportTrTemplate(const String &path) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+  ExportStep(TrExportStep::Written);
   // A full disk may only show when the data reaches it; EINVAL: no syncing here.
   if (SyncFile(fd) != 0 && errno != EINVAL)
     return failed(errno);
   if (close(fd) != 0)
     return removed(errno);
+  ExportStep(TrExportStep::Synced);
+  bool linked = false;
+  if (int err = NameWithoutReplacing(temp, path, linked); err != 0) {
+    UnlinkPath(temp);
+    if (err == EEXIST)
+      return String(Printable(path) + " already exists; not overwritten");
+    return String("cannot create " + Printable(path) + ": " + std::strerror(err));
+  }
+  ExportStep(TrExportStep::Named);
+  if (linked)
+    UnlinkPath(temp);
+  SyncFolderOf(path);
   return String();
 }
+
+void SetTrExportHook(void (*hook)(TrExportStep)) { export_hook = hook; }
 
 } // namespace loom

@@ -105,9 +105,10 @@ private:
 
 // --- EditField -------------------------------------------------------------------
 
-// An EDIT whose every insertion goes through the field's filter: typing and
-// pasting are filtered on the way in; anything else that changes the text
-// (the context menu, messages from other programs) is filtered on EN_CHANGE.
+// An EDIT whose every insertion goes through the field's filter: typing,
+// pasting (by key or the context menu) and EM_REPLACESEL are filtered on the
+// way in, before the EDIT's length limit applies; anything else that changes
+// the text (messages from other programs) is filtered on EN_CHANGE.
 class EditPeer final : public Peer {
 public:
   explicit EditPeer(EditField &owner)
@@ -164,6 +165,15 @@ protected:
     case WM_PASTE:
       Paste();
       return 0;
+    case EM_REPLACESEL: // from other programs: filtered before the EDIT's length limit cuts it
+      if (lp && !quiet_) {
+        const std::wstring text = reinterpret_cast<const wchar_t *>(lp);
+        const std::wstring kept = Filter(text);
+        if (kept.empty() && !text.empty())
+          return 0; // nothing of it is accepted: the selection stays
+        return CallOriginal(msg, wp, reinterpret_cast<LPARAM>(kept.c_str()));
+      }
+      break;
     }
     return CallOriginal(msg, wp, lp);
   }
@@ -301,6 +311,12 @@ protected:
       if (wp == L' ' || wp == L'\r')
         return 0;
       break;
+    case BM_CLICK: // automation and inspection tools: one whole push, with no focus or capture taken
+      if (IsWindowEnabled(Window()) && !b->IsPushed()) {
+        win32::Invoke([b] { b->PushDown(); });
+        win32::Invoke([b] { b->PushUp(true); });
+      }
+      return 0;
     }
     return CallOriginal(msg, wp, lp);
   }

@@ -22,6 +22,8 @@ namespace {
 const std::vector<std::string> kWindowTexts = {
     "Stitch Width: ", "Stitch Height: ", "Fabric Count: ", "Each stitch covers:",
     "Extra fabric on each side: \n(inches)", "Calculate"};
+// What the results say of a field, after its name.
+const std::vector<std::string> kMessageTexts = {"enter a whole number.", "must be 1 or more.", "must be 0 or more."};
 
 // Every text translated; blanks at the ends and the line break must survive.
 const char *const kFilled =
@@ -83,19 +85,22 @@ protected:
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
-  // Writes a file and loads it as the program does at start.
-  void Load(const std::string &content) {
+  // Writes a file and loads it as the program does at start; warning follows the path.
+  void Load(const std::string &content, const std::string &warning = "") {
     std::ofstream(dir_ / "velvorn.tr", std::ios::binary) << content;
-    ASSERT_EQ(loom::LoadTrFile(String((dir_ / "velvorn.tr").string())).ToStd(), "");
+    String path((dir_ / "velvorn.tr").string());
+    ASSERT_EQ(loom::LoadTrFile(path).ToStd(), warning.empty() ? "" : path.ToStd() + warning);
   }
   fs::path dir_;
 };
 
-TEST_F(Translation, TemplateListsExactlyTheWindowsTextsAndChangesNothing) {
+TEST_F(Translation, TemplateListsExactlyTheWindowsAndTheMessagesTextsAndChangesNothing) {
   std::vector<std::string> texts;
   for (const String &t : loom::GetTranslatableTexts())
     texts.push_back(t.ToStd());
-  EXPECT_EQ(texts, kWindowTexts);
+  std::vector<std::string> expected = kWindowTexts;
+  expected.insert(expected.end(), kMessageTexts.begin(), kMessageTexts.end());
+  EXPECT_EQ(texts, expected);
 
   Load(loom::FormatTrTemplate(loom::LNG_ENGLISH_US, loom::GetTranslatableTexts()).ToStd());
   EXPECT_EQ(BuildWindow(), kOriginal);
@@ -107,10 +112,58 @@ TEST_F(Translation, FilledInForEnUsChangesCaptionsAndButtonButNotTitle) {
 }
 
 TEST_F(Translation, OtherLanguageWaitsUntilItIsTheCurrentOne) {
-  Load(std::string("language \"de-DE\"\n") + kFilled);
+  Load(std::string("language \"de-DE\"\n") + kFilled,
+       ": language \"de-DE\" is not the current language \"en-US\"; file has no effect");
   EXPECT_EQ(BuildWindow(), kOriginal);
   loom::SetLanguage("de-DE");
   EXPECT_EQ(BuildWindow(), kTranslated);
 }
+
+// The results name each field as its caption reads in the window, and say
+// the rest in the current language too.
+struct MessageRow {
+  const char *name;
+  std::string entries; // of an en-US file
+  const char *result;  // for the fields "", "-3", "0", "x", "-1"
+};
+
+const MessageRow kMessageRows[] = {
+    {"untranslated", "",
+     "Stitch Width: enter a whole number.\nStitch Height: must be 0 or more.\nFabric Count: must be 1 or more.\n"
+     "Each stitch covers: enter a whole number.\nExtra fabric on each side: must be 0 or more.\n"},
+    {"captions_translated", kFilled,
+     "Breite: enter a whole number.\nH\xC3\xB6he: must be 0 or more.\nStoffdichte: must be 1 or more.\n"
+     "Jeder Stich deckt: enter a whole number.\nZugabe je Seite: must be 0 or more.\n"},
+    {"captions_and_messages_translated",
+     std::string(kFilled) + "\"enter a whole number.\" = \"ganze Zahl eingeben.\"\n"
+                            "\"must be 1 or more.\" = \"mindestens 1.\"\n\"must be 0 or more.\" = \"mindestens 0.\"\n",
+     "Breite: ganze Zahl eingeben.\nH\xC3\xB6he: mindestens 0.\nStoffdichte: mindestens 1.\n"
+     "Jeder Stich deckt: ganze Zahl eingeben.\nZugabe je Seite: mindestens 0.\n"},
+    // No colon, an access key, a full-width colon, a blank before the colon.
+    {"other_caption_forms",
+     "\"Stitch Width: \" = \"&Breite\"\n\"Stitch Height: \" = \"\xE9\xAB\x98\xE3\x81\x95\xEF\xBC\x9A\"\n"
+     "\"Fabric Count: \" = \"Stoff :\"\n\"Extra fabric on each side: \\n(inches)\" = \"\\tZugabe\\n(Zoll):\"\n",
+     "Breite: enter a whole number.\n\xE9\xAB\x98\xE3\x81\x95: must be 0 or more.\nStoff: must be 1 or more.\n"
+     "Each stitch covers: enter a whole number.\nZugabe: must be 0 or more.\n"},
+};
+
+void PrintTo(const MessageRow &row, std::ostream *os) { *os << row.name; }
+
+class TranslatedMessages : public Translation, public testing::WithParamInterface<MessageRow> {};
+
+TEST_P(TranslatedMessages, NameTheFieldsAsTheirCaptionsRead) {
+  Load("language \"en-US\"\n" + GetParam().entries);
+  velvorn::Velvorn w;
+  w.size_width.SetText("");
+  w.size_height.SetText("-3");
+  w.fabric_count.SetText("0");
+  w.stitch_covers.SetText("x");
+  w.extra_fabric.SetText("-1");
+  w.Calculate();
+  EXPECT_EQ(w.results.GetText().ToStd(), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TranslatedMessages, testing::ValuesIn(kMessageRows),
+                         [](const testing::TestParamInfo<MessageRow> &i) { return std::string(i.param.name); });
 
 } // namespace

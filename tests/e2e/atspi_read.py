@@ -23,6 +23,9 @@ Commands (exit code 0 on success, 1 when the condition was not met in time,
   wait-pressed yes|no         until the button reads as held down, or not
   set-text CONTROL TEXT       puts TEXT into a field as an assistive technology
                               does (voice input, say), and prints what it shows
+  press CONTROL               runs the control's first action (do_action(0)),
+                              as a screen reader's or voice control's press
+                              does, once; prints the action's name
   press-twice X Y CONTROL TEXT FIRST
                               clicks at X,Y, waits for the result FIRST, sets
                               the field CONTROL to TEXT and clicks again, fast
@@ -38,6 +41,7 @@ import json
 import subprocess
 import sys
 import time
+import warnings
 
 import gi
 
@@ -192,7 +196,7 @@ def main(argv):
     sub.add_parser("wait-window")
     sub.add_parser("tree")
     sub.add_parser("labels")
-    for cmd in ("where", "text", "wait-focus"):
+    for cmd in ("where", "text", "wait-focus", "press"):
         sub.add_parser(cmd).add_argument("control")
     for cmd in ("wait-text", "wait-selected"):
         wt = sub.add_parser(cmd)
@@ -277,6 +281,18 @@ def main(argv):
             poll(button_state, args.timeout)
         elif args.command == "set-text":
             sys.stdout.write(poll(lambda: set_text(args.control, args.text), args.timeout))
+        elif args.command == "press":
+            poll(shown_window, args.timeout)
+            acc = live_control(args.control)
+            if Atspi.Action.get_n_actions(acc) < 1:
+                raise NotReady("%s offers no action" % args.control)
+            with warnings.catch_warnings():  # deprecated, with no successor in this libatspi
+                warnings.simplefilter("ignore", DeprecationWarning)
+                name = Atspi.Action.get_action_name(acc, 0)
+            # Once only: a retried action could press twice.
+            if not Atspi.Action.do_action(acc, 0):
+                raise NotReady("%s refused its action %r" % (args.control, name))
+            print(name)
         elif args.command == "press-twice":
             shown_window()
             # Found before the clock runs: between the presses only these are read.

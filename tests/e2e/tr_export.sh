@@ -26,10 +26,11 @@ expect_eq() { # WHAT EXPECTED ACTUAL
 }
 
 TEMPLATE='# Translation template. Write each text'"'"'s translation between the empty
-# quotes on its right and set the language line to the translation'"'"'s
-# language (such as "de-DE"). Put the file, under any name ending in
-# ".tr", beside the program. A translation left empty changes nothing.
+# quotes on its right. Put the file, under any name ending in ".tr",
+# beside the program. A translation left empty changes nothing.
 # Escapes inside quotes: \n line break, \t tab, \" quote, \\ backslash.
+# Keep the language line: the program runs in "en-US" only,
+# and a file for any other language has no effect.
 language "en-US"
 
 "Stitch Width: " = ""
@@ -37,7 +38,10 @@ language "en-US"
 "Fabric Count: " = ""
 "Each stitch covers:" = ""
 "Extra fabric on each side: \n(inches)" = ""
-"Calculate" = ""'
+"Calculate" = ""
+"enter a whole number." = ""
+"must be 1 or more." = ""
+"must be 0 or more." = ""'
 
 # --- Writes the template, says where, ends with 0 -----------------------------
 D=$(mkdir "$WORK/fresh" && cd "$WORK/fresh" && pwd -P)
@@ -47,6 +51,7 @@ expect_eq "first export: stdout" "Wrote $D/velvorn.tr" "$OUT"
 expect_eq "first export: stderr" "" "$ERR"
 printf '%s\n' "$TEMPLATE" >"$WORK/expected.tr"
 cmp -s "$WORK/expected.tr" "$D/velvorn.tr" || fail "exported file differs: $(diff "$WORK/expected.tr" "$D/velvorn.tr")"
+expect_eq "first export: files left" "velvorn.tr" "$(ls -A "$D")"
 
 # The option counts wherever it stands among other arguments.
 D2=$(mkdir "$WORK/among" && cd "$WORK/among" && pwd -P)
@@ -92,12 +97,33 @@ expect_eq "export with a failing write: exit code" 1 "$RC"
 expect_eq "export with a failing write: stderr" "velvorn: cannot write $D4/velvorn.tr: File too large" "$ERR"
 [[ -e "$D4/velvorn.tr" ]] && fail "a failed write left $D4/velvorn.tr behind"
 
+# The file is written, but the line that says so cannot be: that is no success.
+D7=$(mkdir "$WORK/devfull" && cd "$WORK/devfull" && pwd -P)
+(cd "$D7" && exec env -u DISPLAY "$VELVORN" --export-tr) >/dev/full 2>"$WORK/err"
+RC=$?
+expect_eq "export to a full standard output: exit code" 1 "$RC"
+expect_eq "export to a full standard output: stderr" \
+  "velvorn: wrote $D7/velvorn.tr but cannot say so on standard output: No space left on device" "$(cat "$WORK/err")"
+cmp -s "$WORK/expected.tr" "$D7/velvorn.tr" || fail "export to a full standard output: file differs"
+
 # --- The file's name is the executable's --------------------------------------
 mkdir "$WORK/bin" && cp "$VELVORN" "$WORK/bin/stitchcalc"
 D5=$(mkdir "$WORK/renamed" && cd "$WORK/renamed" && pwd -P)
 (cd "$D5" && env -u DISPLAY "$WORK/bin/stitchcalc" --export-tr >"$WORK/out" 2>&1)
 expect_eq "renamed program: output" "Wrote $D5/stitchcalc.tr" "$(cat "$WORK/out")"
 cmp -s "$WORK/expected.tr" "$D5/stitchcalc.tr" || fail "renamed program: file differs"
+
+# A line break in that name names the file, but never splits a message.
+NL_NAME=$'stitch\ncalc'
+cp "$VELVORN" "$WORK/bin/$NL_NAME"
+D8=$(mkdir "$WORK/line-break" && cd "$WORK/line-break" && pwd -P)
+(cd "$D8" && exec env -u DISPLAY "$WORK/bin/$NL_NAME" --export-tr) >"$WORK/out" 2>"$WORK/err"
+expect_eq "name with a line break: stdout" "Wrote $D8/stitch?calc.tr" "$(cat "$WORK/out")"
+expect_eq "name with a line break: stderr" "" "$(cat "$WORK/err")"
+cmp -s "$WORK/expected.tr" "$D8/$NL_NAME.tr" || fail "name with a line break: file differs"
+(cd "$D8" && exec env -u DISPLAY "$WORK/bin/$NL_NAME" --export-tr) >"$WORK/out" 2>"$WORK/err"
+expect_eq "name with a line break, second export: stderr" \
+  "stitch?calc: $D8/stitch?calc.tr already exists; not overwritten" "$(cat "$WORK/err")"
 
 # --- Any other argument changes nothing: the program goes on to start ----------
 # (with no display, that start ends at once with its own message)

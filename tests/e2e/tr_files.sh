@@ -143,7 +143,10 @@ fill_in() { # LANGUAGE < template > filled
     -e 's/^"Fabric Count: " = ""$/"Fabric Count: " = "Stoffdichte: "/' \
     -e 's/^"Each stitch covers:" = ""$/"Each stitch covers:" = "Jeder Stich deckt:"/' \
     -e 's/^"Extra fabric on each side: \\n(inches)" = ""$/"Extra fabric on each side: \\n(inches)" = "Zugabe je Seite:\\n(Zoll)"/' \
-    -e 's/^"Calculate" = ""$/"Calculate" = "Rechnen"/'
+    -e 's/^"Calculate" = ""$/"Calculate" = "Rechnen"/' \
+    -e 's/^"enter a whole number." = ""$/"enter a whole number." = "ganze Zahl eingeben."/' \
+    -e 's/^"must be 1 or more." = ""$/"must be 1 or more." = "mindestens 1."/' \
+    -e 's/^"must be 0 or more." = ""$/"must be 0 or more." = "mindestens 0."/'
 }
 
 # --- The exported file, filled in, beside the program ---------------------------
@@ -154,6 +157,7 @@ fill_in de-DE <"$CWD/velvorn.tr" >"$WORK/de-DE.tr"
 mv "$CWD/velvorn.tr" "$WORK/template.tr"
 
 # rows: WHAT | file put beside the program | file in the working directory | expected window
+#       [| expected standard error]
 check_window() {
   rm -f "$APP"/*.tr "$CWD"/*.tr
   [[ -n "$2" ]] && cp "$2" "$APP/velvorn.tr"
@@ -162,7 +166,7 @@ check_window() {
   if window_opens; then
     shows "$1" "$4"
     expect_eq "$1: window title (xdotool)" "Velvorn" "$(xdotool getwindowname "$WIN")"
-    expect_eq "$1: standard error" "" "$(cat "$ERRFILE")"
+    expect_eq "$1: standard error" "${5:-}" "$(cat "$ERRFILE")"
     close "$1"
   else
     fail "$1: no window; stderr: $(cat "$ERRFILE")"
@@ -171,7 +175,8 @@ check_window() {
 check_window "no file" "" "" "$ENGLISH"
 check_window "filled-in en-US file beside the program" "$WORK/en-US.tr" "" "$TRANSLATED"
 check_window "exported file as it is" "$WORK/template.tr" "" "$ENGLISH"
-check_window "de-DE file while the language is en-US" "$WORK/de-DE.tr" "" "$ENGLISH"
+check_window "de-DE file while the language is en-US" "$WORK/de-DE.tr" "" "$ENGLISH" \
+  "velvorn: $APP/velvorn.tr: language \"de-DE\" is not the current language \"en-US\"; file has no effect"
 check_window "en-US file in the working directory only" "" "$WORK/en-US.tr" "$ENGLISH"
 
 # --- Faulty files: one warning line each, the window opens, nothing of them counts

@@ -201,13 +201,47 @@ case_no_display() {
     [[ -s $out ]] && e2e_fail "[$row] printed on stdout: $(cat "$out")"
   done
 
-  # A display that is named but has no server behind it: a message, no abort.
-  timeout "$E2E_TIMEOUT" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 \
-    "$BIN" </dev/null >"$out" 2>"$err"
-  rc=$?
-  echo "[DISPLAY=:9999] exit code $rc, stderr: $(cat "$err")"
-  ((rc >= 1 && rc < 124)) || e2e_fail "[DISPLAY=:9999] exit code $rc, expected a plain failure (1..123)"
-  [[ -s $err ]] || e2e_fail "[DISPLAY=:9999] no message"
+  # A window system that is named but cannot start: one line, no abort; and
+  # the program's name at its head whatever the executable is called or argv
+  # holds. Rows: WHAT | program (velvorn, or a copy named stitch<line break>calc)
+  # | how it is started | environment | the line's start.
+  [[ -n ${E2E_EXEC_ARGV:-} ]] || e2e_die "E2E_EXEC_ARGV (the exec_argv helper) is not set"
+  local nl_bin="$E2E_TMP/bin/stitch"$'\n'"calc"
+  mkdir -p "$E2E_TMP/bin" && cp "$BIN" "$nl_bin"
+  local no_display="no display: set DISPLAY (for example run it under xvfb-run)"
+  local failing="cannot start the window system: "
+  local starts=(
+    "display without a server|velvorn|plain|DISPLAY=:9999|velvorn: $failing"
+    "platform that does not exist|velvorn|plain|-u DISPLAY QT_QPA_PLATFORM=nosuch|velvorn: $failing"
+    "line break in the name, no display|line break|plain|-u DISPLAY|stitch?calc: $no_display"
+    "line break in the name, display without a server|line break|plain|DISPLAY=:9999|stitch?calc: $failing"
+    "empty argv, no display|velvorn|empty argv|-u DISPLAY|velvorn: $no_display"
+    "empty argv, display without a server|velvorn|empty argv|DISPLAY=:9999|velvorn: $failing"
+    "empty argv and a line break in the name|line break|empty argv|-u DISPLAY|stitch?calc: $no_display"
+    "argv[0] with a line break|velvorn|argv0|-u DISPLAY|velvorn: $no_display"
+  )
+  local what bin start envs head run
+  for row in "${starts[@]}"; do
+    IFS='|' read -r what bin start envs head <<<"$row"
+    read -r -a how <<<"$envs"
+    [[ $bin == velvorn ]] && bin=$BIN || bin=$nl_bin
+    case $start in
+      plain) run=("$bin") ;;
+      "empty argv") run=("$E2E_EXEC_ARGV" "$bin") ;;
+      argv0) run=("$E2E_EXEC_ARGV" "$bin" $'velvorn\nFAKE: line') ;;
+    esac
+    timeout "$E2E_TIMEOUT" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${how[@]}" "${run[@]}" \
+      </dev/null >"$out" 2>"$err"
+    rc=$?
+    echo "[$what] exit code $rc, stderr: $(cat "$err")"
+    ((rc >= 1 && rc < 124)) || e2e_fail "[$what] exit code $rc, expected a plain failure (1..123)"
+    e2e_expect_eq "[$what] lines on stderr" 1 "$(wc -l <"$err")"
+    [[ $(cat "$err") == "$head"* ]] || e2e_fail "[$what] the line does not start with [$head]"
+    [[ -s $out ]] && e2e_fail "[$what] printed on stdout: $(cat "$out")"
+  done
+  # Qt's own words, past the head, still say why.
+  timeout "$E2E_TIMEOUT" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 "$BIN" </dev/null 2>"$err"
+  grep -q ':9999' "$err" || e2e_fail "[DISPLAY=:9999] the message does not name the display: $(cat "$err")"
   compgen -G "core*" >/dev/null && e2e_fail "a core file was left in $(pwd)"
 }
 

@@ -4,6 +4,8 @@
 #include <loom/Gui.h>
 #include <loom/qt/Native.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -15,7 +17,9 @@
 
 #include "Print.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,15 @@ protected:
     QKeyEvent e(type, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"), autorepeat);
     QApplication::sendEvent(widget, &e);
   }
+
+  // A key event as X delivers it: its keycode and the server's time stamp.
+  void XKey(QEvent::Type type, int key, Qt::KeyboardModifiers mods, quint64 time, bool marked = false) {
+    QKeyEvent e(type, key, mods, kScanCode, 0, 0, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                marked);
+    e.setTimestamp(time);
+    QApplication::sendEvent(widget, &e);
+  }
+  static constexpr unsigned kScanCode = 65;
 
   QPoint Inside() const { return widget->rect().center(); }
   QPoint Outside() const { return QPoint(widget->width() + 10, widget->height() / 2); }
@@ -144,6 +157,8 @@ struct KeyRow {
   Qt::KeyboardModifiers mods;
 };
 
+void PrintTo(const KeyRow &row, std::ostream *os) { *os << row.name; }
+
 const KeyRow kKeyRows[] = {
     {"space", Qt::Key_Space, Qt::NoModifier},
     {"return", Qt::Key_Return, Qt::NoModifier},
@@ -170,6 +185,74 @@ TEST_P(ButtonKey, PushesOnKeyDownOnceAndActsOnKeyUp) {
   EXPECT_FALSE(widget->isDown());
 }
 
+// The keyboard as the X server's key map shows it, and what the button asked.
+class FakeKeyboard {
+public:
+  FakeKeyboard() {
+    previous_ = loom::qt::SetKeyStateQuery([this](unsigned code) {
+      asked.push_back(code);
+      return state;
+    });
+  }
+  ~FakeKeyboard() { loom::qt::SetKeyStateQuery(previous_); }
+  loom::qt::KeyState state = loom::qt::KeyState::Down;
+  std::vector<unsigned> asked;
+
+private:
+  loom::qt::KeyStateQuery previous_;
+};
+
+// Under load Qt leaves repeats unmarked: a release and a press with one time
+// stamp, the press not yet read when the release is handled.
+TEST_P(ButtonKey, UnmarkedRepeatsRepeatAndOnlyTheRealReleaseActs) {
+  const KeyRow &row = GetParam();
+  FakeKeyboard keyboard;
+  XKey(QEvent::KeyPress, row.key, row.mods, 1000);
+  EXPECT_EQ(counts, (Counts{1, 0, 0}));
+  for (quint64 t = 1500; t < 1500 + 5 * 40; t += 40) {
+    const bool marked = t == 1580; // Qt marked this one
+    XKey(QEvent::KeyRelease, row.key, row.mods, t, marked);
+    EXPECT_EQ(counts.action, 0) << "a repeat's release at " << t;
+    EXPECT_TRUE(widget->isDown());
+    XKey(QEvent::KeyPress, row.key, row.mods, t, marked);
+  }
+  EXPECT_EQ(counts, (Counts{1, 5, 0}));
+  keyboard.state = loom::qt::KeyState::Up;
+  XKey(QEvent::KeyRelease, row.key, row.mods, 1733);
+  EXPECT_EQ(counts, (Counts{1, 5, 1}));
+  EXPECT_FALSE(widget->isDown());
+  EXPECT_FALSE(button.IsPushed());
+  EXPECT_EQ(keyboard.asked, std::vector<unsigned>(5, kScanCode)) << "the key map is asked for each unmarked release";
+}
+
+// With X's detectable auto-repeat a held key sends presses only.
+TEST_P(ButtonKey, PressesWithoutReleasesAreRepeats) {
+  const KeyRow &row = GetParam();
+  FakeKeyboard keyboard;
+  XKey(QEvent::KeyPress, row.key, row.mods, 1000);
+  XKey(QEvent::KeyPress, row.key, row.mods, 1500);
+  XKey(QEvent::KeyPress, row.key, row.mods, 1540);
+  EXPECT_EQ(counts, (Counts{1, 2, 0}));
+  keyboard.state = loom::qt::KeyState::Up;
+  XKey(QEvent::KeyRelease, row.key, row.mods, 1560);
+  EXPECT_EQ(counts, (Counts{1, 2, 1}));
+}
+
+// Let go and pressed again before the button read the key map: the release
+// looked like a repeat's, but the press that follows has a time of its own.
+TEST_P(ButtonKey, ReleaseAndNewPressBeforeTheKeyMapIsReadPushAgain) {
+  const KeyRow &row = GetParam();
+  FakeKeyboard keyboard;
+  XKey(QEvent::KeyPress, row.key, row.mods, 1000);
+  XKey(QEvent::KeyRelease, row.key, row.mods, 1100);
+  EXPECT_EQ(counts, (Counts{1, 0, 0}));
+  XKey(QEvent::KeyPress, row.key, row.mods, 1180);
+  EXPECT_EQ(counts, (Counts{2, 0, 1}));
+  keyboard.state = loom::qt::KeyState::Up;
+  XKey(QEvent::KeyRelease, row.key, row.mods, 1300);
+  EXPECT_EQ(counts, (Counts{2, 0, 2}));
+}
+
 TEST_P(ButtonKey, QTestKeyClickIsOneWholePush) {
   QTest::keyClick(widget, static_cast<Qt::Key>(GetParam().key), GetParam().mods);
   EXPECT_EQ(counts, (Counts{1, 0, 1}));
@@ -179,6 +262,10 @@ INSTANTIATE_TEST_SUITE_P(PushKeys, ButtonKey, testing::ValuesIn(kKeyRows),
                          [](const testing::TestParamInfo<KeyRow> &info) { return std::string(info.param.name); });
 
 TEST_F(ButtonInput, OtherKeysAndModifiedPushKeysDoNothing) {
+  QTest::keyPress(widget, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_FALSE(widget->isDown()) << "Qt's own press on Space must not show";
+  QTest::keyRelease(widget, Qt::Key_Space, Qt::ControlModifier);
+  QTest::keyClick(widget, Qt::Key_Select);
   QTest::keyClick(widget, Qt::Key_A);
   QTest::keyClick(widget, Qt::Key_Space, Qt::ControlModifier);
   QTest::keyClick(widget, Qt::Key_Return, Qt::ShiftModifier);
@@ -192,10 +279,50 @@ TEST_F(ButtonInput, AutoRepeatWithoutKeyDownDoesNothing) {
   EXPECT_EQ(counts, (Counts{}));
 }
 
-TEST_F(ButtonInput, QtClickCannotActOnItsOwn) {
-  widget->click();
-  EXPECT_EQ(counts, (Counts{}));
+TEST_F(ButtonInput, ReleaseWithAModifierNowStillEndsTheKeyPush) {
+  Key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false);
+  Key(QEvent::KeyRelease, Qt::Key_Space, Qt::ShiftModifier, false);
+  EXPECT_EQ(counts, (Counts{1, 0, 1}));
+  EXPECT_FALSE(widget->isDown());
 }
+
+// Qt's programmatic press, which assistive technologies reach through the
+// accessible "Press" action, is one whole push: WhenPush, then WhenAction.
+struct QtPressRow {
+  const char *name;
+  void (*press)(QPushButton *);
+};
+
+void PrintTo(const QtPressRow &row, std::ostream *os) { *os << row.name; }
+
+const QtPressRow kQtPressRows[] = {
+    {"click", [](QPushButton *w) { w->click(); }},
+    {"animate_click", [](QPushButton *w) { w->animateClick(); }},
+    {"accessible_press",
+     [](QPushButton *w) {
+       QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+       ASSERT_NE(a, nullptr);
+       ASSERT_NE(a->actionInterface(), nullptr);
+       ASSERT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+       a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+     }},
+};
+
+class ButtonQtPress : public ButtonInput, public testing::WithParamInterface<QtPressRow> {};
+
+TEST_P(ButtonQtPress, IsOneWholePush) {
+  GetParam().press(widget);
+  EXPECT_EQ(counts.push, 1) << "the push comes at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counts.action == 1; }, 10000)) << counts;
+  EXPECT_EQ(counts, (Counts{1, 0, 1}));
+  EXPECT_FALSE(button.IsPushed());
+  QTest::mousePress(widget, Qt::LeftButton, {}, Inside());
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, Inside());
+  EXPECT_EQ(counts, (Counts{2, 0, 2})) << "the mouse still pushes once after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, ButtonQtPress, testing::ValuesIn(kQtPressRows),
+                         [](const testing::TestParamInfo<QtPressRow> &info) { return std::string(info.param.name); });
 
 struct LabelRow {
   const char *name;
@@ -204,6 +331,8 @@ struct LabelRow {
   int key;
   const char *mnemonic; // what Qt reads from the native text
 };
+
+void PrintTo(const LabelRow &row, std::ostream *os) { *os << row.name; }
 
 const LabelRow kLabelRows[] = {
     {"access_key", "&Go", "Go", 'G', "Alt+G"},

@@ -3,9 +3,17 @@
 #include <loom/Gui.h>
 #include <loom/qt/Native.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,9 +85,73 @@ TEST_F(IntFieldInput, TypingInTheMiddleKeepsTheCursorAfterTheInsertedText) {
   EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
+// The ways a person brings a whole text into a field at once.
+enum class Route { CtrlV, ShiftInsert, Menu, Drop, InputMethod };
+
+const char *Name(Route r) {
+  switch (r) {
+  case Route::CtrlV: return "ctrl_v";
+  case Route::ShiftInsert: return "shift_insert";
+  case Route::Menu: return "menu_paste";
+  case Route::Drop: return "drop";
+  case Route::InputMethod: return "input_method";
+  }
+  return "?";
+}
+
+// Brings text in by route, at the cursor (a drop: at the field's right end).
+// Returns whether the field took the event.
+bool BringIn(QLineEdit *edit, Route route, const QString &text) {
+  switch (route) {
+  case Route::CtrlV:
+  case Route::ShiftInsert:
+    QGuiApplication::clipboard()->setText(text);
+    if (route == Route::CtrlV)
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    else
+      QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    return true;
+  case Route::Menu: {
+    QGuiApplication::clipboard()->setText(text);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
+    QApplication::sendEvent(edit, &click);
+    QMenu *menu = edit->findChild<QMenu *>();
+    if (!menu)
+      return false;
+    bool found = false;
+    for (QAction *a : menu->actions())
+      if (a->text().startsWith(QLatin1String("&Paste"))) {
+        a->trigger();
+        found = true;
+      }
+    delete menu;
+    return found;
+  }
+  case Route::Drop: { // a drop goes only where the drag's entry was taken
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(edit->width() - 2, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(edit, &drop);
+    return drop.isAccepted();
+  }
+  case Route::InputMethod: {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+    return true;
+  }
+  }
+  return false;
+}
+
 struct PasteRow {
   const char *name;
-  bool by_key; // Ctrl+V, or QLineEdit::paste as the context menu does
+  Route route;
   const char *before;
   int cursor;
   const char *clip;
@@ -87,16 +159,20 @@ struct PasteRow {
   int cursor_after;
 };
 
+void PrintTo(const PasteRow &row, std::ostream *os) { *os << row.name; }
+
 const PasteRow kPasteRows[] = {
-    {"ctrl_v_into_empty", true, "", 0, "12ab-3 4", "12-34", 5},
-    {"menu_paste_into_empty", false, "", 0, "12ab-3 4", "12-34", 5},
-    {"ctrl_v_in_the_middle", true, "99", 1, "12ab-3 4", "912-349", 6},
-    {"menu_paste_at_the_start", false, "99", 0, "x7y", "799", 1},
-    {"ctrl_v_line_break_and_tab", true, "", 0, "1\n2\t3", "123", 3},
-    {"ctrl_v_non_ascii", true, "5", 1, "\xc3\xa9" "6\xef\xbc\x91", "56", 2},
+    {"ctrl_v_into_empty", Route::CtrlV, "", 0, "12ab-3 4", "12-34", 5},
+    {"menu_paste_into_empty", Route::Menu, "", 0, "12ab-3 4", "12-34", 5},
+    {"ctrl_v_in_the_middle", Route::CtrlV, "99", 1, "12ab-3 4", "912-349", 6},
+    {"shift_insert_in_the_middle", Route::ShiftInsert, "99", 1, "1a2", "9129", 3},
+    {"menu_paste_at_the_start", Route::Menu, "99", 0, "x7y", "799", 1},
+    {"ctrl_v_line_break_and_tab", Route::CtrlV, "", 0, "1\n2\t3", "123", 3},
+    {"ctrl_v_non_ascii", Route::CtrlV, "5", 1, "\xc3\xa9" "6\xef\xbc\x91", "56", 2},
+    {"input_method_in_the_middle", Route::InputMethod, "99", 1, "4\xe2\x82\xac" "5", "9459", 3},
     // The program's "x" stays where it was; only the pasted "x" goes.
-    {"ctrl_v_after_program_text_it_would_drop", true, "x", 1, "1x", "x1", 2},
-    {"ctrl_v_before_program_text_it_would_drop", true, "x", 0, "x1", "1x", 1},
+    {"ctrl_v_after_program_text_it_would_drop", Route::CtrlV, "x", 1, "1x", "x1", 2},
+    {"ctrl_v_before_program_text_it_would_drop", Route::CtrlV, "x", 0, "x1", "1x", 1},
 };
 
 class IntFieldPaste : public IntFieldInput, public testing::WithParamInterface<PasteRow> {};
@@ -105,11 +181,7 @@ TEST_P(IntFieldPaste, InsertsTheFilteredText) {
   const PasteRow &row = GetParam();
   field.SetText(row.before);
   SetCursor(row.cursor);
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(row.clip));
-  if (row.by_key)
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-  else
-    edit->paste();
+  ASSERT_TRUE(BringIn(edit, row.route, QString::fromUtf8(row.clip)));
   EXPECT_EQ(field.GetText(), String(row.after));
   EXPECT_EQ(edit->cursorPosition(), row.cursor_after);
   EXPECT_EQ(actions, 1);
@@ -118,14 +190,82 @@ TEST_P(IntFieldPaste, InsertsTheFilteredText) {
 INSTANTIATE_TEST_SUITE_P(Clipboard, IntFieldPaste, testing::ValuesIn(kPasteRows),
                          [](const testing::TestParamInfo<PasteRow> &info) { return std::string(info.param.name); });
 
-TEST_F(IntFieldInput, PastingOnlyRejectedTextChangesNothing) {
+class IntFieldRoute : public IntFieldInput, public testing::WithParamInterface<Route> {};
+
+void PrintTo(Route r, std::ostream *os) { *os << Name(r); }
+
+// Filtered first, then cut to the field's length: what stands after the
+// first maxLength characters of a long text still counts.
+TEST_P(IntFieldRoute, LongTextIsFilteredBeforeTheLengthLimit) {
+  const int max = edit->maxLength();
+  ASSERT_GT(max, 0);
+  EXPECT_TRUE(BringIn(edit, GetParam(), QString(max, u'a') + QStringLiteral("12")));
+  EXPECT_EQ(field.GetText(), String("12"));
+  EXPECT_EQ(actions, 1);
+
+  field.SetText("");
+  EXPECT_TRUE(BringIn(edit, GetParam(), QStringLiteral("a1").repeated(max + 100)));
+  EXPECT_EQ(edit->text(), QString(max, u'1')) << "the limit applies to the digits that are left";
+  EXPECT_EQ(actions, 2);
+}
+
+TEST_P(IntFieldRoute, NothingAcceptedChangesNothing) {
   field.SetText("42");
   edit->selectAll();
-  QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
-  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  const bool taken = BringIn(edit, GetParam(), QStringLiteral("abc"));
   EXPECT_EQ(field.GetText(), String("42"));
   EXPECT_EQ(actions, 0);
+  if (GetParam() == Route::Drop) { // a drag moves the cursor as it passes; a drop replaces no selection
+    EXPECT_FALSE(taken) << "a refused drop is not taken, so that a move deletes nothing at its source";
+  } else {
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("42")) << "the selection it would replace stays";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, IntFieldRoute,
+                         testing::Values(Route::CtrlV, Route::ShiftInsert, Route::Menu, Route::Drop,
+                                         Route::InputMethod),
+                         [](const testing::TestParamInfo<Route> &info) { return std::string(Name(info.param)); });
+
+TEST_F(IntFieldInput, APasteTheFilterLeavesWholeCanBeUndone) {
+  field.SetText("9");
+  SetCursor(1);
+  ASSERT_TRUE(BringIn(edit, Route::CtrlV, QStringLiteral("12")));
+  EXPECT_EQ(field.GetText(), String("912"));
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field.GetText(), String("9"));
+}
+
+// What voice input and other assistive technologies do: set the text whole.
+struct AssistiveRow {
+  const char *name;
+  const char *before, *set, *after;
+};
+
+void PrintTo(const AssistiveRow &row, std::ostream *os) { *os << row.name; }
+
+const AssistiveRow kAssistiveRows[] = {
+    {"digits", "42", "1234", "1234"},
+    {"digits_among_letters", "42", "1 a2-3", "12-3"},
+    {"letters_only_keep_the_text", "42", "fourteen", "42"},
+    {"letters_into_empty", "", "xyz", ""},
+};
+
+class IntFieldAssistive : public IntFieldInput, public testing::WithParamInterface<AssistiveRow> {};
+
+TEST_P(IntFieldAssistive, SettingTheWholeTextKeepsDigitsAndSignsOnly) {
+  field.SetText(GetParam().before);
+  QAccessibleInterface *a = QAccessible::queryAccessibleInterface(edit);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->editableTextInterface(), nullptr);
+  a->editableTextInterface()->replaceText(0, static_cast<int>(edit->text().size()), QString::fromUtf8(GetParam().set));
+  EXPECT_EQ(field.GetText(), String(GetParam().after));
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(field.GetText(), String(GetParam().after)) << "typing still filters";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, IntFieldAssistive, testing::ValuesIn(kAssistiveRows),
+                         [](const testing::TestParamInfo<AssistiveRow> &info) { return std::string(info.param.name); });
 
 TEST_F(IntFieldInput, GetDataScansAndLeavesTheTextAlone) {
   QTest::keyClicks(edit, "12-");

@@ -3,11 +3,14 @@
 #include <loom/qt/Native.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 #include "Print.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -64,6 +67,91 @@ TEST(LabelLines, LineBreakShowsASecondLine) {
   two.SetText("Extra fabric on each side: \n(inches)");
   QFontMetrics fm(NativeLabel(one)->font());
   EXPECT_GE(NativeLabel(two)->sizeHint().height(), NativeLabel(one)->sizeHint().height() + fm.lineSpacing() - 1);
+}
+
+// Where a label's drawing has ink: the rightmost inked column in the upper
+// and in the lower half of the box (a vertically centred pair of lines meets
+// at the middle), and the inked rows.
+struct Ink {
+  int upper_right = -1, lower_right = -1, top = -1, bottom = -1;
+};
+
+constexpr int kInkWidth = 240, kInkHeight = 48;
+
+QImage Drawn(QLabel *w) {
+  w->resize(kInkWidth, kInkHeight);
+  return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+Ink InkOf(const QImage &image) {
+  Ink ink;
+  const QRgb background = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != background) {
+        int &right = y < image.height() / 2 ? ink.upper_right : ink.lower_right;
+        right = std::max(right, x);
+        if (ink.top < 0)
+          ink.top = y;
+        ink.bottom = y;
+      }
+  return ink;
+}
+
+// A blank at the end of a line takes its width: right-aligned, the ink of
+// that line ends one blank's width further left than without it.
+struct BlankRow {
+  const char *name;
+  const char *with_blank, *without;
+  loom::Align align;
+  bool upper_moves, lower_moves; // which line's ink moves left
+};
+
+void PrintTo(const BlankRow &row, std::ostream *os) { *os << row.name; }
+
+const BlankRow kBlankRows[] = {
+    {"first_of_two_right", "Extra fabric on each side: \n(inches)", "Extra fabric on each side:\n(inches)",
+     loom::ALIGN_RIGHT, true, false},
+    {"second_of_two_right", "(inches)\nExtra fabric: ", "(inches)\nExtra fabric:", loom::ALIGN_RIGHT, false, true},
+    {"both_of_two_right", "Width: \nHeight: ", "Width:\nHeight:", loom::ALIGN_RIGHT, true, true},
+    {"one_line_right", "Stitch Width: ", "Stitch Width:", loom::ALIGN_RIGHT, true, true},
+    {"two_lines_left", "Extra fabric on each side: \n(inches)", "Extra fabric on each side:\n(inches)",
+     loom::ALIGN_LEFT, false, false},
+};
+
+class LabelTrailingBlank : public testing::TestWithParam<BlankRow> {};
+
+TEST_P(LabelTrailingBlank, TakesItsWidthInTheDrawing) {
+  const BlankRow &row = GetParam();
+  Label with, without;
+  with.SetText(row.with_blank).SetAlign(row.align);
+  without.SetText(row.without).SetAlign(row.align);
+  const Ink a = InkOf(Drawn(NativeLabel(with))), b = InkOf(Drawn(NativeLabel(without)));
+  ASSERT_GE(b.upper_right, 0);
+  ASSERT_GE(b.lower_right, 0);
+  const int blank = QFontMetrics(NativeLabel(with)->font()).horizontalAdvance(QLatin1Char(' '));
+  ASSERT_GT(blank, 1);
+  EXPECT_NEAR(b.upper_right - a.upper_right, row.upper_moves ? blank : 0, 1) << "upper line's ink";
+  EXPECT_NEAR(b.lower_right - a.lower_right, row.lower_moves ? blank : 0, 1) << "lower line's ink";
+  EXPECT_EQ(a.top, b.top) << "the lines stay where they were";
+  EXPECT_EQ(a.bottom, b.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blanks, LabelTrailingBlank, testing::ValuesIn(kBlankRows),
+                         [](const testing::TestParamInfo<BlankRow> &info) { return std::string(info.param.name); });
+
+// Without trailing blanks a label draws as a plain QLabel does, pixel for pixel.
+TEST(LabelLines, WithoutTrailingBlanksDrawsAsQLabel) {
+  for (const char *text : {"Extra fabric on each side:\n(inches)", "Ab\nCd\nEf", "Stitch Width:"})
+    for (loom::Align align : {loom::ALIGN_LEFT, loom::ALIGN_CENTER, loom::ALIGN_RIGHT}) {
+      Label l;
+      l.SetText(text).SetAlign(align);
+      QLabel plain;
+      plain.setTextFormat(Qt::PlainText);
+      plain.setAlignment(NativeLabel(l)->alignment());
+      plain.setText(QString::fromUtf8(text));
+      EXPECT_TRUE(Drawn(NativeLabel(l)) == Drawn(&plain)) << text << " aligned " << align;
+    }
 }
 
 struct AlignRow {

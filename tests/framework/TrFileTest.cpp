@@ -12,7 +12,10 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <algorithm>
@@ -65,6 +68,20 @@ protected:
     std::string shown = t_(text);
     loom::SetLanguage(loom::LNG_ENGLISH_US);
     return shown;
+  }
+  // The warning for a good file whose language is not the current en-US; "" for en-US.
+  static std::string NoEffect(const String &path, const std::string &language) {
+    if (language == loom::LNG_ENGLISH_US)
+      return "";
+    return path.ToStd() + ": language \"" + language + "\" is not the current language \"en-US\"; file has no effect";
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   fs::path dir_;
 };
@@ -168,7 +185,7 @@ TEST_P(TrParseTable, ParsesAndLoadsOrSkipsWithOneWarning) {
   String path = Write("x.tr", c.text);
   String warning = loom::LoadTrFile(path);
   if (good) {
-    EXPECT_EQ(warning.ToStd(), "");
+    EXPECT_EQ(warning.ToStd(), NoEffect(path, c.language));
     for (const TrEntry &e : c.entries)
       EXPECT_EQ(Shown(c.language, e.original.ToCString()), e.translated.ToStd()) << e.original.ToStd();
   } else {
@@ -209,7 +226,11 @@ TEST(TrEscape, EveryTextReadsBackUnchanged) {
 TEST(TrTemplate, ListsEveryTextWithAnEmptyTranslationAndChangesNothing) {
   std::vector<String> texts = {"Width: ", "Two\nlines", "Say \"hi\""};
   std::string t = loom::FormatTrTemplate("en-US", texts).ToStd();
-  EXPECT_NE(t.find("\nlanguage \"en-US\"\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n# Keep the language line: the program runs in \"en-US\" only,\n"
+                   "# and a file for any other language has no effect.\nlanguage \"en-US\"\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("de-DE"), std::string::npos) << t;
   EXPECT_NE(t.find("\n\"Width: \" = \"\"\n\"Two\\nlines\" = \"\"\n\"Say \\\"hi\\\"\" = \"\"\n"), std::string::npos) << t;
   loom::TrParse p = loom::ParseTrText(t);
   EXPECT_TRUE(p.ok) << p.error.ToStd();
@@ -226,7 +247,8 @@ TEST_F(TrFiles, FileOfExactlyTheLimitLoads) {
   text.append(loom::TR_FILE_LIMIT - text.size() - 1, '#');
   text += '\n';
   ASSERT_EQ(text.size(), loom::TR_FILE_LIMIT);
-  EXPECT_EQ(loom::LoadTrFile(Write("limit.tr", text)).ToStd(), "");
+  String path = Write("limit.tr", text);
+  EXPECT_EQ(loom::LoadTrFile(path).ToStd(), NoEffect(path, "de-DE"));
   EXPECT_EQ(Shown("de-DE", "Calculate"), "Berechnen");
 }
 
@@ -268,15 +290,42 @@ TEST_F(TrFiles, FolderLoadsTrFilesInNameOrderAndWarnsOncePerFaultyFile) {
   fs::create_directory(dir_ / "e.tr");
 
   std::vector<String> warnings = loom::LoadTrFolder(String(dir_.string()));
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0].ToStd(), Path("c.tr").ToStd() + ":2: bad escape \\x; file skipped");
-  EXPECT_EQ(warnings[1].ToStd(), Path("e.tr").ToStd() + ": not a regular file; file skipped");
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[0].ToStd(), NoEffect(Path("a.tr"), "de-DE"));
+  EXPECT_EQ(warnings[1].ToStd(), NoEffect(Path("b.tr"), "de-DE"));
+  EXPECT_EQ(warnings[2].ToStd(), Path("c.tr").ToStd() + ":2: bad escape \\x; file skipped");
+  EXPECT_EQ(warnings[3].ToStd(), Path("e.tr").ToStd() + ": not a regular file; file skipped");
 
   EXPECT_EQ(Shown("de-DE", "Calculate"), "Rechnen"); // b.tr comes after a.tr
   EXPECT_EQ(Shown("de-DE", "Stitch Width: "), "Stichbreite: ");
   EXPECT_EQ(Shown("de-DE", "Fabric Count: "), "Stoffdichte: ");
   EXPECT_EQ(Shown("de-DE", "Stitch Height: "), "Stitch Height: ");
   EXPECT_EQ(Shown("de-DE", "Each stitch covers:"), "Each stitch covers:");
+}
+
+// Only the current language's translations show; a file for another one is
+// registered all the same but says, once, that it changes nothing.
+TEST_F(TrFiles, FileOfAnotherLanguageSaysItHasNoEffect) {
+  struct Row {
+    const char *current, *file;
+    const char *warning; // after the path; "" for none
+  };
+  const Row rows[] = {
+      {"en-US", "en-US", ""},
+      {"en-US", "de-DE", ": language \"de-DE\" is not the current language \"en-US\"; file has no effect"},
+      {"de-DE", "en-US", ": language \"en-US\" is not the current language \"de-DE\"; file has no effect"},
+      {"de-DE", "de-DE", ""},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.current) + " running, file in " + r.file);
+    loom::ClearTranslations();
+    loom::SetLanguage(r.current);
+    String path = Write("x.tr", std::string("language \"") + r.file + "\"\n\"Calculate\" = \"Rechnen\"\n");
+    std::string warning = loom::LoadTrFile(path).ToStd();
+    EXPECT_EQ(warning, *r.warning ? path.ToStd() + r.warning : "");
+    EXPECT_STREQ(t_("Calculate"), *r.warning ? "Calculate" : "Rechnen");
+    EXPECT_EQ(Shown(r.file, "Calculate"), "Rechnen");
+  }
 }
 
 TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
@@ -299,6 +348,8 @@ TEST_F(TrExport, WritesTheTemplateOfTheRegisteredTexts) {
   EXPECT_EQ(loom::ExportTrTemplate(path).ToStd(), "");
   EXPECT_EQ(Read(path), Expected());
   EXPECT_NE(Read(path).find("\"Two\\nlines\" = \"\"\n"), std::string::npos);
+  EXPECT_EQ(Names(), std::vector<std::string>{"velvorn.tr"}); // no temporary left
+  EXPECT_EQ(loom::LoadTrFile(path).ToStd(), "");              // as it is, it loads without a word
 }
 
 TEST_F(TrExport, NeverOverwritesAnExistingFile) {
@@ -328,8 +379,118 @@ TEST_F(TrExport, FailedWriteLeavesNoFileBehind) {
   setrlimit(RLIMIT_FSIZE, &old);
 
   EXPECT_EQ(error.ToStd(), "cannot write " + path.ToStd() + ": File too large");
-  EXPECT_FALSE(fs::exists(path.ToStd()));
+  EXPECT_EQ(Names(), std::vector<std::string>{}); // neither the file nor its temporary
 #endif
 }
+
+// What turns up under the name while the export writes its temporary is kept,
+// and the temporary goes.
+const char *appearing = nullptr;
+fs::path appearing_at;
+void MakeAppearing(loom::TrExportStep step) {
+  if (step != loom::TrExportStep::Synced)
+    return;
+  if (std::string(appearing) == "->")
+    fs::create_symlink(appearing_at.parent_path() / "missing" / "target.tr", appearing_at);
+  else
+    std::ofstream(appearing_at, std::ios::binary) << appearing;
+}
+
+TEST_F(TrExport, FileThatAppearsWhileWritingIsNeverReplaced) {
+#ifdef _WIN32
+  const char *const contents[] = {"language \"en-US\"\n\"Width: \" = \"Breite: \"\n"};
+#else
+  const char *const contents[] = {"language \"en-US\"\n\"Width: \" = \"Breite: \"\n", "->"}; // "->": a dangling link
+#endif
+  for (const char *content : contents) {
+    SCOPED_TRACE(content);
+    String path = Path("velvorn.tr");
+    appearing = content;
+    appearing_at = path.ToStd();
+    loom::SetTrExportHook(MakeAppearing);
+    String error = loom::ExportTrTemplate(path);
+    loom::SetTrExportHook(nullptr);
+    EXPECT_EQ(error.ToStd(), path.ToStd() + " already exists; not overwritten");
+    EXPECT_EQ(Names(), std::vector<std::string>{"velvorn.tr"});
+    if (std::string(content) == "->") {
+      EXPECT_TRUE(fs::is_symlink(appearing_at));
+    } else {
+      EXPECT_EQ(Read(path), content);
+    }
+    fs::remove(appearing_at);
+  }
+}
+
+#ifndef _WIN32
+struct KillRow {
+  const char *name;
+  loom::TrExportStep step; // the kill comes right after it
+  int signal;
+  bool named;              // the file has its name by then
+};
+
+const KillRow kKillRows[] = {
+    {"TermAfterCreating", loom::TrExportStep::Created, SIGTERM, false},
+    {"KillAfterCreating", loom::TrExportStep::Created, SIGKILL, false},
+    {"IntAfterWriting", loom::TrExportStep::Written, SIGINT, false},
+    {"KillAfterWriting", loom::TrExportStep::Written, SIGKILL, false},
+    {"HupAfterFlushing", loom::TrExportStep::Synced, SIGHUP, false},
+    {"KillAfterFlushing", loom::TrExportStep::Synced, SIGKILL, false},
+    {"TermAfterNaming", loom::TrExportStep::Named, SIGTERM, true},
+    {"KillAfterNaming", loom::TrExportStep::Named, SIGKILL, true},
+};
+
+void PrintTo(const KillRow &row, std::ostream *os) { *os << row.name; }
+
+loom::TrExportStep kill_at;
+int kill_with;
+void KillHere(loom::TrExportStep step) {
+  if (step == kill_at)
+    raise(kill_with);
+}
+
+class TrExportKilled : public TrExport, public testing::WithParamInterface<KillRow> {};
+
+// A kill between any two steps leaves either no velvorn.tr or the whole
+// template; a temporary it leaves is never loaded; the next export works.
+TEST_P(TrExportKilled, LeavesNoEmptyOrPartialFile) {
+  const KillRow &row = GetParam();
+  String path = Path("velvorn.tr");
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) { // the process that is killed at that step
+    signal(row.signal, SIG_DFL); // a runner may have passed it on ignored
+    kill_at = row.step;
+    kill_with = row.signal;
+    loom::SetTrExportHook(KillHere);
+    loom::ExportTrTemplate(path);
+    _exit(0); // not reached while the hook kills
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << "status " << status;
+
+  EXPECT_EQ(fs::exists(path.ToStd()), row.named);
+  if (row.named) {
+    EXPECT_EQ(Read(path), Expected());
+  }
+  for (const std::string &name : Names()) {
+    if (name != "velvorn.tr") { // a temporary: never a translation file's name
+      EXPECT_FALSE(name.ends_with(".tr")) << name;
+    }
+  }
+  EXPECT_EQ(loom::LoadTrFolder(String(dir_.string())), std::vector<String>{});
+
+  if (row.named) {
+    EXPECT_EQ(loom::ExportTrTemplate(path).ToStd(), path.ToStd() + " already exists; not overwritten");
+  } else {
+    EXPECT_EQ(loom::ExportTrTemplate(path).ToStd(), "");
+    EXPECT_EQ(Read(path), Expected());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TrExportKilled, testing::ValuesIn(kKillRows),
+                         [](const testing::TestParamInfo<KillRow> &i) { return std::string(i.param.name); });
+#endif
 
 } // namespace

@@ -101,9 +101,10 @@ void Type(const QString &text) {
   }
 }
 
+// Pastes as a person does, with Ctrl+V.
 void Paste(const QString &text) {
   QGuiApplication::clipboard()->setText(text);
-  edit->paste();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
 }
 
 } // namespace
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     break;
   case 1:
     Paste(input);
-    expected = DigitsAndSigns(input.left(edit->maxLength()));
+    expected = DigitsAndSigns(input).left(edit->maxLength()); // filtered, then cut to the length
     break;
   default:
     // Runs split at each '|', a run's first character choosing typing or

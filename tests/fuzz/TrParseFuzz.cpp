@@ -1,6 +1,7 @@
 // The translation-file parser on any bytes: it returns (libFuzzer's -timeout
 // catches a loop), reports one fault with a line inside the file or a result
 // that holds together, and what it read is written back and read again alike.
+// The same bytes as a line of a message, too.
 #include <loom/Tr.h>
 
 #include <algorithm>
@@ -21,6 +22,16 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
+
+  // Paths in the loader's warnings pass through OneLine: whatever the bytes,
+  // one line without control bytes, which a second pass leaves as it is.
+  const loom::String line = loom::OneLine(text);
+  for (char c : line.View())
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      std::abort();
+  if (loom::OneLine(line.View()) != line)
+    std::abort();
+
   const loom::TrParse r = loom::ParseTrText(text);
 
   if (!r.ok) {

@@ -86,6 +86,7 @@ TEST(Win32StaticText, UsesTheGivenFontHeightOrTheStandardFont) {
 // Draws the control into a white bitmap and reports where the ink is.
 struct Ink {
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  int upper_right = -1, lower_right = -1; // in the upper and lower half: where two centred lines meet
   bool Any() const { return right >= 0; }
 };
 
@@ -102,6 +103,8 @@ Ink InkOf(loom::StaticText &text, int cx, int cy) {
   for (int y = 0; y < cy; ++y)
     for (int x = 0; x < cx; ++x)
       if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+        int &half = y < cy / 2 ? ink.upper_right : ink.lower_right;
+        half = std::max(half, x);
         ink.left = std::min(ink.left, x);
         ink.right = std::max(ink.right, x);
         ink.top = std::min(ink.top, y);
@@ -144,6 +147,51 @@ INSTANTIATE_TEST_SUITE_P(Lines, Win32StaticTextDrawing,
                                          DrawRow{"TwoLinesRight", "Extra:\n(in)", loom::ALIGN_RIGHT},
                                          DrawRow{"ThreeLinesLeft", "Ab\nCd\nEf", loom::ALIGN_LEFT}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A blank at the end of a line takes its width: right-aligned, the ink of
+// that line ends one blank's width further left than without it.
+struct BlankRow {
+  const char *name;
+  const char *with_blank, *without;
+  loom::Align align;
+  bool upper_moves, lower_moves; // which line's ink moves left
+};
+
+class Win32StaticTextTrailingBlank : public testing::TestWithParam<BlankRow> {};
+
+TEST_P(Win32StaticTextTrailingBlank, TakesItsWidthInTheDrawing) {
+  const BlankRow &row = GetParam();
+  loom::Label with, without;
+  with.SetText(row.with_blank).SetAlign(row.align);
+  without.SetText(row.without).SetAlign(row.align);
+  const int cx = 240, cy = 48;
+  Ink a = InkOf(with, cx, cy), b = InkOf(without, cx, cy);
+  ASSERT_GE(b.upper_right, 0);
+  ASSERT_GE(b.lower_right, 0);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(NativeWindow(with), WM_GETFONT, 0, 0)));
+  SIZE blank{};
+  GetTextExtentPoint32W(dc, L" ", 1, &blank);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  ASSERT_GT(blank.cx, 1);
+  EXPECT_NEAR(b.upper_right - a.upper_right, row.upper_moves ? blank.cx : 0, 1) << "upper line's ink";
+  EXPECT_NEAR(b.lower_right - a.lower_right, row.lower_moves ? blank.cx : 0, 1) << "lower line's ink";
+  EXPECT_EQ(a.top, b.top) << "the lines stay where they were";
+  EXPECT_EQ(a.bottom, b.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blanks, Win32StaticTextTrailingBlank,
+    testing::Values(BlankRow{"FirstOfTwoRight", "Extra fabric on each side: \n(inches)",
+                             "Extra fabric on each side:\n(inches)", loom::ALIGN_RIGHT, true, false},
+                    BlankRow{"SecondOfTwoRight", "(inches)\nExtra fabric: ", "(inches)\nExtra fabric:",
+                             loom::ALIGN_RIGHT, false, true},
+                    BlankRow{"BothOfTwoRight", "Width: \nHeight: ", "Width:\nHeight:", loom::ALIGN_RIGHT, true, true},
+                    BlankRow{"OneLineRight", "Stitch Width: ", "Stitch Width:", loom::ALIGN_RIGHT, true, true},
+                    BlankRow{"TwoLinesLeft", "Extra fabric on each side: \n(inches)",
+                             "Extra fabric on each side:\n(inches)", loom::ALIGN_LEFT, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Win32StaticTextDrawing, TwoLinesTakeMoreHeightThanOne) {
   loom::StaticText one, two;
@@ -256,6 +304,50 @@ INSTANTIATE_TEST_SUITE_P(
                   [](HWND e) { SendMessageW(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"5y1z2")); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A long text is filtered before the EDIT's length limit cuts it: what stands
+// after the limit's first characters still counts.
+class Win32EditLongInsertion : public Win32Edit, public testing::WithParamInterface<InsertRow> {
+public:
+  static std::wstring long_text_; // what the route brings in
+};
+
+TEST_P(Win32EditLongInsertion, IsFilteredBeforeTheLengthLimit) {
+  const LRESULT limit = SendMessageW(Edit(), EM_GETLIMITTEXT, 0, 0);
+  ASSERT_GT(limit, 0);
+  ASSERT_LT(limit, 1 << 20);
+  long_text_ = std::wstring(static_cast<size_t>(limit), L'a') + L"12";
+  GetParam().insert(Edit());
+  EXPECT_EQ(field_.GetText(), "12");
+
+  SendMessageW(Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  long_text_.clear();
+  for (LRESULT i = 0; i < limit + 100; ++i)
+    long_text_ += L"a1";
+  GetParam().insert(Edit());
+  EXPECT_EQ(field_.GetText().ToStd(), std::string(static_cast<size_t>(limit), '1')) << "the limit applies to the digits";
+}
+
+std::wstring Win32EditLongInsertion::long_text_;
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, Win32EditLongInsertion,
+    testing::Values(InsertRow{"WmPaste",
+                              [](HWND e) {
+                                SetClipboardText(Win32EditLongInsertion::long_text_.c_str());
+                                SendMessageW(e, WM_PASTE, 0, 0);
+                              }},
+                    InsertRow{"CtrlV",
+                              [](HWND e) {
+                                SetClipboardText(Win32EditLongInsertion::long_text_.c_str());
+                                SendMessageW(e, WM_CHAR, 0x16, 1);
+                              }},
+                    InsertRow{"ReplaceSelFromOutside",
+                              [](HWND e) {
+                                SendMessageW(e, EM_REPLACESEL, TRUE,
+                                             reinterpret_cast<LPARAM>(Win32EditLongInsertion::long_text_.c_str()));
+                              }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // --- Button ----------------------------------------------------------------------
 
 class Win32Button : public testing::Test {
@@ -353,8 +445,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32ButtonKeys,
                          testing::Values(KeyRow{"Space", VK_SPACE}, KeyRow{"Enter", VK_RETURN}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// BM_CLICK, as automation and inspection tools send it: one whole push that
+// leaves the focus and the mouse where they were.
 TEST_F(Win32Button, BmClickFromOutsideIsAWholePush) {
+  loom::EditField field;
+  window_.Add(field);
+  SetFocus(NativeWindow(field));
   SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 1);
+  EXPECT_EQ(action_, 1);
+  EXPECT_EQ(repeat_, 0);
+  EXPECT_FALSE(button_.IsPushed());
+  EXPECT_NE(GetCapture(), Button());
+  EXPECT_EQ(GetFocus(), NativeWindow(field));
+  SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 2);
+  EXPECT_EQ(action_, 2);
+}
+
+TEST_F(Win32Button, BmClickOnADisabledButtonDoesNothing) {
+  EnableWindow(Button(), FALSE);
+  SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 0);
+  EXPECT_EQ(action_, 0);
+}
+
+TEST_F(Win32Button, BmClickWhileTheMouseHoldsItAddsNothing) {
+  SendMessageW(Button(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+  SendMessageW(Button(), BM_CLICK, 0, 0);
+  EXPECT_EQ(push_, 1);
+  EXPECT_EQ(action_, 0);
+  SendMessageW(Button(), WM_LBUTTONUP, 0, At(5, 5));
   EXPECT_EQ(push_, 1);
   EXPECT_EQ(action_, 1);
 }

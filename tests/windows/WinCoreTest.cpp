@@ -69,7 +69,9 @@ protected:
 TEST_F(WinTrFolder, LoadsFilesWrittenWithWindowsLineEnds) {
   Write(L"de.tr", "# Notepad's line ends\r\nlanguage \"de-DE\"\r\n\"Calculate\" = \"Berechnen\"\r\n");
   std::vector<loom::String> warnings = loom::LoadTrFolder(ToUtf8(dir_));
-  EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings[0].ToCString());
+  ASSERT_EQ(warnings.size(), 1u); // loaded, but not for the language the program runs in
+  EXPECT_EQ(warnings[0].ToStd(), ToUtf8(dir_ / L"de.tr").ToStd() +
+                                     ": language \"de-DE\" is not the current language \"en-US\"; file has no effect");
   loom::SetLanguage("de-DE");
   EXPECT_STREQ(t_("Calculate"), "Berechnen");
 }

@@ -6,6 +6,7 @@
 //   inspect TITLE --center N         the N-th child's (0-based) centre on the screen: "X Y"
 //   inspect TITLE --close            WM_CLOSE to the window
 //   inspect TITLE --focus            the index of the child that holds the keyboard focus; "-" if none
+//   inspect TITLE --click N          BM_CLICK to the N-th child, as automation tools press a button
 //   inspect --zoom CX CY             CX x CY layout units in pixels: "WIDTHxHEIGHT"
 //
 // Layout units are those of a font 13 pixels high whose alphabet "a..zA..Z" is
@@ -85,7 +86,7 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --focus]\n"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --click N | --focus]\n"
                        "       inspect --zoom CX CY\n");
   return 1;
 }
@@ -169,6 +170,13 @@ int wmain(int argc, wchar_t **argv) {
     }
     std::printf("-\n");
     return 0;
+  }
+  if (cmd == L"--click" && argc == 4) {
+    HWND c = child(argv[3]);
+    if (!c)
+      return Usage();
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(c, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 60000, &result) ? 0 : 1;
   }
   if (cmd == L"--close" && argc == 3) {
     PostMessageW(top, WM_CLOSE, 0, 0);

@@ -74,6 +74,9 @@ private:
 
 String IntStr(int n);             // decimal text; INT_NULL gives ""
 String IntStr64(int64_t n);       // decimal text, "-" and digits only; INT64_NULL gives ""
+// text as one printable line, for messages: control characters (C0, DEL, C1,
+// U+2028, U+2029) and bytes that are not well-formed UTF-8 become '?'.
+String OneLine(std::string_view text);
 
 // ---------------------------------------------------------------------------
 // Value: a small variant (Null, int, int64, double, String, or an error)
@@ -307,6 +310,13 @@ const std::vector<String> &Environment();                     // "NAME=value" en
 String GetEnv(const char *name);                              // "" when unset
 String GetExeFilePath();                                      // absolute path of the running executable
 String GetExeFolder();                                        // its folder, without a trailing '/'
+// The name at the head of the program's messages: the executable's file name
+// (without ".exe" on Windows), else argv[0]'s, else the build's fallback
+// ("velvorn"); as OneLine. Fixed by RunApplication before anything is printed.
+String GetProgramName();
+// The executable's file name as above, unprinted: the exported file's name.
+// exe_path "" means unknown; argv0 may be null.
+String ProgramFileName(std::string_view exe_path, const char *argv0);
 String AppendFileName(const String &folder, const String &name); // folder, one separator, name
 
 // What a window-system back end does around the main body.

@@ -59,7 +59,10 @@ String FormatTrTemplate(const char *language, const std::vector<String> &texts);
 // bytes is read, and opening never blocks (a FIFO is refused, not waited on).
 // Returns "" when loaded, otherwise the one-line warning without the program's
 // name: "PATH:LINE: WHAT; file skipped", or "PATH: WHAT; file skipped" when the
-// fault is the file itself (cannot be opened, not a regular file).
+// fault is the file itself (cannot be opened, not a regular file). A good file
+// whose language is not the current one is loaded, for when it becomes so, and
+// gives 'PATH: language "xx-YY" is not the current language "en-US"; file has
+// no effect'.
 String LoadTrFile(const String &path);
 
 // Loads every "*.tr" entry of folder in byte order of the names, so that a later
@@ -69,7 +72,16 @@ std::vector<String> LoadTrFolder(const String &folder);
 
 // Writes FormatTrTemplate(LNG_ENGLISH_US, GetTranslatableTexts()) to path, which
 // must not exist yet (it is never overwritten). Returns "" on success, else the
-// one-line reason; a failed write leaves no file behind.
+// one-line reason. The text goes to a temporary beside it (path + "." and six
+// letters or digits, a name the loader never takes), is flushed to the disk
+// and then gets the name path without replacing anything: neither a failure
+// nor a kill leaves a file under path that is not the whole template.
 String ExportTrTemplate(const String &path);
+
+// For tests that stop the export between its steps: after the temporary is
+// created, written, flushed and closed, and after it has got its name (the
+// temporary's own name is removed after that). Null, the default: nothing.
+enum class TrExportStep { Created, Written, Synced, Named };
+void SetTrExportHook(void (*hook)(TrExportStep));
 
 } // namespace loom
