@@ -9,6 +9,8 @@
 
 A key left down by one step of a test (a chord whose release went astray)
 reaches whichever window gets the focus next; tests check that none is.
+The server reports keys only while some window holds the focus, as one
+always does under a window manager (lib.sh starts openbox).
 Only libX11 and libXtst are used, through ctypes: both come with xdotool.
 """
 
