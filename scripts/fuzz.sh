@@ -14,9 +14,11 @@ source "$root/scripts/packages.sh"
 jobs=$(build_jobs)
 need_packages clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core || exit 1
 
+t=$SECONDS
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOM_FUZZ=ON \
   -DVELVORN_TESTS=OFF >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" --target fuzz_format_inches fuzz_edit_int fuzz_tr_parse || exit 1
+stage_done "fuzzers: build" "$t"
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0

@@ -3,7 +3,9 @@
 # a window manager, closes its window as a person would (the window manager's
 # close request), and fails on a definite leak or a memory error whose stack
 # passes through the project's own code. Leaks wholly inside Qt and the system
-# libraries are counted and shown, not failed on.
+# libraries are counted and shown, not failed on. Those of Qt's own objects
+# that a call from the project's code merely set off are suppressed
+# (scripts/valgrind.supp).
 #   bash scripts/memcheck.sh [VELVORN_BINARY [OUTPUT_DIR]]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +29,7 @@ e2e_start_x 1024x768x24
 # No OpenGL: the window needs none, and Mesa's start-up only adds noise.
 e2e_start_app env QT_XCB_GL_INTEGRATION=none valgrind --tool=memcheck --leak-check=full \
   --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=50 --child-silent-after-fork=yes \
+  --suppressions="$root/scripts/valgrind.supp" \
   --xml=yes --xml-file="$out/valgrind.xml" --log-file="$out/valgrind.log" "$bin"
 e2e_wait_window "$E2E_APP_PID"
 e2e_close "$E2E_WIN" || e2e_die "the window manager could not be asked to close the window"

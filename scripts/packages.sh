@@ -34,3 +34,9 @@ build_jobs() {
   n=$(nproc 2>/dev/null || echo 2)
   echo $((n > 4 ? 4 : n))
 }
+
+# stage_done NAME START: says how long a stage took since START (a value of
+# $SECONDS), in the form scripts/ci-stress.sh collects.
+stage_done() {
+  echo "== stage $1: $((SECONDS - $2)) s"
+}

@@ -32,11 +32,13 @@ exec </dev/null
 
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$ROOT/scripts/packages.sh"
-need_packages wine64 xvfb openbox xdotool
+need_packages wine64 xvfb openbox xdotool wmctrl python3
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
+t=$SECONDS
 bash "$ROOT/scripts/build-windows.sh" all
+stage_done "windows: build" "$t"
 
 EXE=$BUILD_DIR/calculator/velvorn.exe
 INSPECT=$BUILD_DIR/tests/windows/inspect.exe
@@ -66,6 +68,12 @@ if command -v x86_64-w64-mingw32-objdump >/dev/null; then
 fi
 
 # --- a private X server, window manager and Wine prefix -------------------------
+# From here on a step that fails is a failed check, reported as such: the
+# script goes on to the next step instead of ending at the first error.
+set +e
+# Every wait below polls until this deadline: Wine starts slowly on busy cores,
+# and a wait that is met ends at once.
+E2E_TIMEOUT=${E2E_TIMEOUT:-180}
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$ROOT/tests/e2e/lib.sh"
 e2e_init
@@ -73,8 +81,8 @@ work=$E2E_TMP
 app_pid=
 cleanup() {
   e2e_stop "$app_pid"
-  WINEPREFIX=$work/prefix timeout 20 "$WINESERVER" -k 2>/dev/null || true
-  [[ -d $work/prefix-console ]] && WINEPREFIX=$work/prefix-console timeout 20 "$WINESERVER" -k 2>/dev/null
+  WINEPREFIX=$work/prefix timeout "$E2E_TIMEOUT" "$WINESERVER" -k 2>/dev/null
+  [[ -d $work/prefix-console ]] && WINEPREFIX=$work/prefix-console timeout "$E2E_TIMEOUT" "$WINESERVER" -k 2>/dev/null
   e2e_cleanup
 }
 trap cleanup EXIT
@@ -82,29 +90,42 @@ e2e_start_x
 
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 echo "== preparing a Wine prefix"
-timeout 180 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || { echo "wineboot failed:"; tail "$work/wineboot.log"; exit 1; }
-timeout 60 "$WINESERVER" -w || true
+timeout $((E2E_TIMEOUT * 3)) "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 ||
+  { echo "wineboot failed:"; tail "$work/wineboot.log"; exit 1; }
+timeout "$E2E_TIMEOUT" "$WINESERVER" -w
 cp -a "$WINEPREFIX" "$work/prefix-console" # at rest now; for the console check of section 5
 
 # --- 3. the tests under CTest ----------------------------------------------------
 echo "== tests under Wine (display $DISPLAY)"
-if ! ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 120; then
+if ! ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout "$((E2E_TIMEOUT * 2))"; then
   fail "CTest under Wine"
 fi
 
 # --- 4. the real program ---------------------------------------------------------
-inspect() { timeout 20 "$WINE" "$INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
+inspect() { timeout "$E2E_TIMEOUT" "$WINE" "$INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
 
-# Waits (at most 60 s) until the window "Velvorn" answers the helper; fails
-# at once if the program ends first.
+# Waits until the window "Velvorn" answers the helper; fails at once if the
+# program ends first.
 wait_window() {
-  e2e_until 60 eval 'inspect Velvorn >/dev/null || ! e2e_running "$app_pid"' && inspect Velvorn >/dev/null
+  e2e_until "$E2E_TIMEOUT" eval 'inspect Velvorn >/dev/null || ! e2e_running "$app_pid"' && inspect Velvorn >/dev/null
 }
 
-# Waits (at most 30 s) for the program to end; sets rc to its exit code.
+_x_window_managed() {
+  xwin=$(xdotool search --onlyvisible --name '^Velvorn$' 2>/dev/null | head -n 1)
+  [[ -n $xwin ]] && wmctrl -l | grep -qi "^$(printf '0x%08x' "$xwin") "
+}
+
+# Waits until the window's X window is mapped and managed by the window
+# manager; sets xwin.
+wait_x_window() {
+  xwin=
+  e2e_until "$E2E_TIMEOUT" _x_window_managed
+}
+
+# Waits for the program to end; sets rc to its exit code, or to "timeout".
 # (Not in a subshell: only this shell can wait for its child.)
 wait_exit() {
-  if ! e2e_until 30 eval '! e2e_running "$app_pid"'; then
+  if ! e2e_until "$E2E_TIMEOUT" eval '! e2e_running "$app_pid"'; then
     rc=timeout
     return
   fi
@@ -116,10 +137,17 @@ wait_exit() {
 # The children in the layout's order: captions, fields, results, the button.
 SIZE_WIDTH=1 SIZE_HEIGHT=3 FABRIC_COUNT=5 STITCH_COVERS=7 EXTRA_FABRIC=9 RESULTS=10 CALCBUTTON=11
 
-type_into() { # INDEX TEXT: a real click into the field, then real key presses
+_focus_on() { [[ $(inspect Velvorn --focus) == "$1" ]]; }
+
+# INDEX TEXT: a real click into the field and, once the field holds the
+# focus, real key presses.
+type_into() {
   local xy
   xy=$(inspect Velvorn --center "$1")
+  # shellcheck disable=SC2086 # "X Y"
   xdotool mousemove ${xy} click 1
+  e2e_until "$E2E_TIMEOUT" _focus_on "$1" ||
+    fail "clicking field $1 did not give it the focus (the focus is on: $(inspect Velvorn --focus))"
   xdotool type --delay 20 "$2"
 }
 
@@ -132,8 +160,7 @@ if ! wait_window; then
   cat "$work/app.log"
 else
   pass "window titled \"Velvorn\" is there"
-  xdotool search --sync --onlyvisible --name '^Velvorn$' >/dev/null 2>&1 &&
-    pass "its X window is mapped" || fail "its X window is not mapped"
+  wait_x_window && pass "its X window is mapped" || fail "its X window is not mapped"
   client=$(inspect Velvorn --client)
   expected=$(inspect --zoom 308 280)
   [[ -n $client && $client == "$expected" ]] && pass "client area $client, the zoomed layout size" ||
@@ -150,46 +177,54 @@ else
   type_into $FABRIC_COUNT "14"
   type_into $STITCH_COVERS "1"
   type_into $EXTRA_FABRIC "3a"   # so is the a
-  listing=$(inspect Velvorn)
-  fields=$(awk -v a=$SIZE_WIDTH -v b=$SIZE_HEIGHT -v c=$FABRIC_COUNT -v d=$STITCH_COVERS -v e=$EXTRA_FABRIC \
-    '$1 == a || $1 == b || $1 == c || $1 == d || $1 == e { print $4 }' <<<"$listing" | tr '\n' ' ')
-  [[ $fields == "100 70 14 1 3 " ]] && pass "typed fields hold: $fields" || fail "typed fields hold '$fields'"
+  fields_are_typed() {
+    fields=$(inspect Velvorn | awk -v a=$SIZE_WIDTH -v b=$SIZE_HEIGHT -v c=$FABRIC_COUNT -v d=$STITCH_COVERS \
+      -v e=$EXTRA_FABRIC '$1 == a || $1 == b || $1 == c || $1 == d || $1 == e { print $4 }' | tr '\n' ' ')
+    [[ $fields == "100 70 14 1 3 " ]]
+  }
+  e2e_until "$E2E_TIMEOUT" fields_are_typed && pass "typed fields hold: $fields" || fail "typed fields hold '$fields'"
 
   xy=$(inspect Velvorn --center $CALCBUTTON)
+  # shellcheck disable=SC2086 # "X Y"
   xdotool mousemove ${xy} click 1
   want='The stitched area will be 7  1/8 inches wide \n and 5 inches high\n\nThe fabric size should be 13  1/8 inches\n and 11 inches high \n'
   results_are_wanted() {
     got=$(inspect Velvorn | awk -v n=$RESULTS '$1 == n { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }')
     [[ $got == "$want" ]]
   }
-  e2e_until 20 results_are_wanted
+  e2e_until "$E2E_TIMEOUT" results_are_wanted
   [[ $got == "$want" ]] && pass "results after Calculate: $got" || fail "results '$got', expected '$want'"
 
   # BM_CLICK from another process, as automation and inspection tools press a
   # button: it calculates with what the fields hold then.
   xy=$(inspect Velvorn --center $FABRIC_COUNT)
-  xdotool mousemove ${xy} click 1 key End BackSpace BackSpace
+  # shellcheck disable=SC2086 # "X Y"
+  xdotool mousemove ${xy} click 1
+  e2e_until "$E2E_TIMEOUT" _focus_on $FABRIC_COUNT ||
+    fail "clicking Fabric Count did not give it the focus (the focus is on: $(inspect Velvorn --focus))"
+  xdotool key End BackSpace BackSpace
   count_is_empty() { [[ -z $(inspect Velvorn | awk -v n=$FABRIC_COUNT '$1 == n { print $4 }') ]]; }
-  e2e_until 20 count_is_empty || fail "Fabric Count could not be emptied: $(inspect Velvorn)"
+  e2e_until "$E2E_TIMEOUT" count_is_empty || fail "Fabric Count could not be emptied: $(inspect Velvorn)"
   want='Fabric Count: enter a whole number.\n'
   if inspect Velvorn --click $CALCBUTTON; then
-    e2e_until 20 results_are_wanted
+    e2e_until "$E2E_TIMEOUT" results_are_wanted
     [[ $got == "$want" ]] && pass "BM_CLICK on Calculate from another process: $got" ||
       fail "after BM_CLICK: results '$got', expected '$want'"
   else
     fail "BM_CLICK could not be sent to Calculate"
   fi
 
-  inspect Velvorn --close
+  inspect Velvorn --close || fail "WM_CLOSE could not be sent"
   wait_exit
   [[ $rc == 0 ]] && pass "WM_CLOSE ends velvorn.exe with exit code 0" || fail "after WM_CLOSE: exit code '$rc'"
 fi
+e2e_expect_nothing_held "after the first run"
 
 # --- 4b. maximised: what was added later stays on top ---------------------------
 echo "== velvorn.exe maximised"
 # Wine may drop the window of the run before a moment after its process has
 # ended: until it has, that window would be taken for the new one.
-e2e_until 30 eval '! inspect Velvorn >/dev/null 2>&1' || fail "a window titled Velvorn outlives its process"
+e2e_until "$E2E_TIMEOUT" eval '! inspect Velvorn >/dev/null 2>&1' || fail "a window titled Velvorn outlives its process"
 "$WINE" "$work/velvorn.exe" >"$work/app4.log" 2>&1 &
 app_pid=$!
 if ! wait_window; then
@@ -203,7 +238,7 @@ else
     c=$(inspect Velvorn --client)
     [[ $c =~ ^[0-9]+x[0-9]+$ && ${c%x*} -gt ${small%x*} && ${c#*x} -gt ${small#*x} ]]
   }
-  if ! e2e_until 30 grown; then
+  if ! e2e_until "$E2E_TIMEOUT" grown; then
     fail "the window did not grow when maximised (client area $(inspect Velvorn --client), was $small)"
   else
     listing=$(inspect Velvorn)
@@ -222,7 +257,7 @@ else
       got=$(inspect Velvorn | awk -v n=$RESULTS '$1 == n { sub(/^[^ ]+ [^ ]+ [^ ]+ /, ""); print }')
       [[ -n $got ]]
     }
-    e2e_until 20 results_shown || true
+    e2e_until "$E2E_TIMEOUT" results_shown
     [[ -n $got ]] && pass "a click on Calculate over the widened field pushes it: ${got:0:60}..." ||
       fail "a click at Calculate's centre did not push it: the widened field took it"
   fi
@@ -240,17 +275,24 @@ else
   client2=$(inspect Velvorn --client) expected=$(inspect --zoom 308 280)
   [[ -n $client2 && $client2 == "$expected" ]] && pass "arguments change nothing: client area $client2" ||
     fail "with arguments: client area '$client2', expected '$expected'"
-  xdotool search --sync --onlyvisible --name '^Velvorn$' windowactivate --sync key --clearmodifiers alt+F4 \
-    >/dev/null 2>&1 || true
-  wait_exit
-  [[ $rc == 0 ]] && pass "the window manager's close ends it with exit code 0" || fail "after Alt+F4: exit code '$rc'"
+  # The title bar's close button: openbox sends WM_DELETE_WINDOW, which Wine
+  # turns into the close command.
+  if wait_x_window; then
+    e2e_close "$xwin" || fail "the window manager could not be asked to close the window"
+    wait_exit
+    [[ $rc == 0 ]] && pass "the window manager's close ends it with exit code 0" ||
+      fail "after the window manager's close: exit code '$rc'"
+  else
+    fail "second run: the window manager does not manage the window"
+  fi
 fi
+e2e_expect_nothing_held "after the second run"
 
 # --- 5. translations ------------------------------------------------------------
 echo "== velvorn.exe --export-tr"
 mkdir -p "$work/export"
 rc=0
-(cd "$work/export" && timeout 60 "$WINE" "$work/velvorn.exe" --export-tr >"$work/export.log" 2>&1) || rc=$?
+(cd "$work/export" && timeout "$E2E_TIMEOUT" "$WINE" "$work/velvorn.exe" --export-tr >"$work/export.log" 2>&1) || rc=$?
 if [[ $rc == 0 && -f $work/export/velvorn.tr ]] && grep -qx '"Calculate" = ""' "$work/export/velvorn.tr" &&
   grep -q 'velvorn.tr' "$work/export.log"; then
   pass "--export-tr wrote velvorn.tr in the working folder and said where ($(tr -d '\r' <"$work/export.log"))"
@@ -275,7 +317,7 @@ else
   [[ $button == Compute && $caption == "Breite: " ]] &&
     pass "en.tr beside the program: button \"$button\", caption \"$caption\", title still Velvorn" ||
     fail "with en.tr: button '$button', caption '$caption'"
-  inspect Velvorn --close
+  inspect Velvorn --close || fail "with translation files: WM_CLOSE could not be sent"
   wait_exit
   [[ $rc == 0 ]] || fail "with translation files: exit code '$rc'"
   warning=$(tr -d '\r' <"$work/app3.log" | grep 'zz-bad.tr:2: ' || true)
@@ -287,9 +329,7 @@ echo "== velvorn.exe --export-tr typed into a console"
 # A console gives a GUI program no standard handles; start_without_handles
 # starts it so from a console of Wine's, which script(1) shows us. In a prefix
 # of its own, since the end of that console ends the Wine processes started in
-# it; and last, since a program started here on a fresh wineserver after a
-# pause gets closed at once (WM_DELETE_WINDOW from the window manager; the
-# check of translation files above does so when it starts 15 s late).
+# it.
 console_prefix=$work/prefix-console
 mkdir -p "$work/console"
 console_export() { # sets rc and shown, what the console showed
@@ -297,7 +337,7 @@ console_export() { # sets rc and shown, what the console showed
   cmd=$(printf '%q ' "$WINE" "$BUILD_DIR/tests/windows/start_without_handles.exe" "$work/velvorn.exe" --export-tr)
   rc=0
   # Wide enough that no line wraps.
-  (cd "$work/console" && WINEPREFIX=$console_prefix timeout 60 script -qec "stty cols 1000; $cmd" /dev/null \
+  (cd "$work/console" && WINEPREFIX=$console_prefix timeout "$E2E_TIMEOUT" script -qec "stty cols 1000; $cmd" /dev/null \
     >"$work/console.log" 2>&1) || rc=$?
   shown=$(sed -e 's/\x1b\][^\x07]*\x07//g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$work/console.log" | tr -d '\r')
 }
@@ -314,9 +354,11 @@ if [[ $rc == 1 ]] && grep -qxF "velvorn: $console_path already exists; not overw
 else
   fail "from a console, second export: exit code $rc, the console showed: $shown"
 fi
-WINEPREFIX=$console_prefix timeout 20 "$WINESERVER" -k 2>/dev/null || true
+WINEPREFIX=$console_prefix timeout "$E2E_TIMEOUT" "$WINESERVER" -k 2>/dev/null
 rm -rf "$console_prefix"
 
+e2e_expect_nothing_held "at the end"
+failures=$((failures + E2E_FAILURES))
 if ((failures)); then
   echo "== Windows tests: $failures failed"
   exit 1

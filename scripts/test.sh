@@ -5,6 +5,7 @@
 #
 # Installs what it needs with apt-get (as root) when it is missing.
 # VELVORN_BUILD_DIR sets the build directory (default: build-test).
+# Prints each stage's wall time ("== stage NAME: N s").
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,22 +20,34 @@ packages=(
   libgtest-dev libgmock-dev                                      # the tests
   xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
-  valgrind                                                       # the leak check
+  valgrind python3                                               # the leak check, X helpers
   strace                                                         # kills placed at system calls
 )
+t=$SECONDS
 need_packages "${packages[@]}"
+stage_done packages "$t"
 
+t=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DVELVORN_TESTS=ON
 cmake --build "$build" -j "$jobs"
+stage_done build "$t"
 
 # Everything the tests need is installed: a missing tool is a failure, not a skip.
 export E2E_STRICT=1
 status=0
+t=$SECONDS
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" </dev/null || status=$?
+stage_done ctest "$t"
 # Bad input and faults: the suite again under ASan and UBSan, then each fuzzer for 30 s.
+t=$SECONDS
 bash "$root/scripts/sanitize.sh" || status=$?
+stage_done sanitizers "$t"
+t=$SECONDS
 bash "$root/scripts/fuzz.sh" 30 </dev/null || status=$?
+stage_done fuzzers "$t"
 # The Windows build: velvorn.exe cross-built, its tests and the program under Wine.
+t=$SECONDS
 bash "$root/scripts/test-windows.sh" </dev/null || status=$?
+stage_done windows "$t"
 echo "scripts/test.sh: $((SECONDS - start)) s, exit code $status"
 exit "$status"

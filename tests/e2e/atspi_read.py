@@ -15,6 +15,9 @@ Commands (exit code 0 on success, 1 when the condition was not met in time,
   where CONTROL               the screen point at the middle of a control
   text CONTROL                what a control shows (the result area's text too)
   wait-text CONTROL EXPECTED  until the control shows exactly EXPECTED
+  wait-selected CONTROL EXPECTED
+                              until the text selected in a field is exactly
+                              EXPECTED ("" for no selection)
   focused                     the control that holds the keyboard focus
   wait-focus CONTROL          until that control holds the keyboard focus
   wait-pressed yes|no         until the button reads as held down, or not
@@ -83,6 +86,14 @@ def shown_text(acc):
     if acc.get_role() == Atspi.Role.TEXT:
         return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
     return acc.get_name()
+
+
+def selected_text(acc):
+    """The text selected in a field; "" when nothing is."""
+    if Atspi.Text.get_n_selections(acc) < 1:
+        return ""
+    r = Atspi.Text.get_selection(acc, 0)
+    return Atspi.Text.get_text(acc, r.start_offset, r.end_offset)
 
 
 def extents(acc):
@@ -187,9 +198,10 @@ def main(argv):
     sub.add_parser("labels")
     for cmd in ("where", "text", "wait-focus", "press"):
         sub.add_parser(cmd).add_argument("control")
-    wt = sub.add_parser("wait-text")
-    wt.add_argument("control")
-    wt.add_argument("expected")
+    for cmd in ("wait-text", "wait-selected"):
+        wt = sub.add_parser(cmd)
+        wt.add_argument("control")
+        wt.add_argument("expected")
     sub.add_parser("focused")
     sub.add_parser("wait-pressed").add_argument("pressed", choices=["yes", "no"])
     st = sub.add_parser("set-text")
@@ -238,6 +250,15 @@ def main(argv):
                     raise NotReady("%s shows %r, not %r" % (args.control, seen, args.expected))
 
             poll(shows_expected, args.timeout)
+        elif args.command == "wait-selected":
+
+            def selects_expected():
+                shown_window()
+                seen = selected_text(live_control(args.control))
+                if seen != args.expected:
+                    raise NotReady("%s has %r selected, not %r" % (args.control, seen, args.expected))
+
+            poll(selects_expected, args.timeout)
         elif args.command in ("focused", "wait-focus"):
 
             def focus_holder():

@@ -13,15 +13,21 @@
 #       e2e_close "$E2E_WIN"; e2e_wait_exit "$E2E_APP_PID"   # sets E2E_EXIT_CODE
 #
 # Every wait polls a condition until a deadline of E2E_TIMEOUT seconds
-# (default 20); none sleeps for a guessed time. Everything started here is
-# ended when the script exits, however it exits.
+# (default 60: a start under the sanitizers on two busy cores takes seconds,
+# and a passing wait ends as soon as its condition holds); none sleeps for a
+# guessed time. Everything started here is ended when the script exits,
+# however it exits.
+#
+# Windows are closed through the window manager (e2e_close), not with key
+# chords. Where a chord is itself under test, e2e_chord presses it and checks
+# that it leaves no key down; e2e_finish checks that nothing is left held.
 #
 # E2E_STRICT=1 (set by scripts/test.sh, which installs the tools) turns a
 # missing tool into a failure instead of a skip.
 
 set -u
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 E2E_SKIP=77 # CTest's SKIP_RETURN_CODE for these tests
 
 E2E_TMP=
@@ -32,6 +38,8 @@ E2E_WIN=
 E2E_EXIT_CODE=
 E2E_FAILURES=0
 E2E_PIDS=() # programs started with e2e_start_app, ended on exit
+E2E_APP_ENV=() # NAME=VALUE settings for the programs e2e_start_app starts
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # e2e_fail MESSAGE: reports a failed check; the test goes on and fails at the end.
 e2e_fail() {
@@ -50,14 +58,26 @@ e2e_expect_eq() {
   [[ $2 == "$3" ]] || e2e_fail "$1: expected [$2], got [$3]"
 }
 
-# e2e_finish: the test's exit: 0 only when no check failed.
+# e2e_finish: the test's exit: 0 only when no check failed and no key or
+# mouse button is left held on the test's X server.
 e2e_finish() {
+  if [[ -n $E2E_XVFB_PID ]] && e2e_running "$E2E_XVFB_PID"; then
+    e2e_expect_nothing_held "at the end of the test"
+  fi
   if ((E2E_FAILURES)); then
     echo "$E2E_FAILURES check(s) failed" >&2
     exit 1
   fi
   echo "all checks passed"
   exit 0
+}
+
+# e2e_skip REASON: ends a test that cannot make its input happen: a skip
+# (exit 77) with the reason, or a failure if a check has failed already.
+e2e_skip() {
+  ((E2E_FAILURES == 0)) || e2e_die "and then: $*"
+  echo "SKIPPED: $*" >&2
+  exit "$E2E_SKIP"
 }
 
 # e2e_init: makes the private temp dir and arranges the cleanup.
@@ -76,7 +96,7 @@ e2e_init() {
 # E2E_STRICT=1.
 e2e_require() {
   local need=(Xvfb:xvfb openbox:openbox xdotool:xdotool wmctrl:wmctrl xwininfo:x11-utils
-    xprop:x11-utils import:imagemagick compare:imagemagick identify:imagemagick "$@")
+    xprop:x11-utils import:imagemagick compare:imagemagick identify:imagemagick python3:python3 "$@")
   local item missing=()
   for item in "${need[@]}"; do
     command -v "${item%%:*}" >/dev/null 2>&1 || missing+=("${item%%:*} (Debian package ${item#*:})")
@@ -164,7 +184,7 @@ e2e_start_x() {
 # e2e_start_app PROGRAM [ARGS...]: starts it in the background with no input;
 # its output goes to $E2E_TMP/app.out and app.err (see e2e_app_output).
 e2e_start_app() {
-  "$@" </dev/null >"$E2E_TMP/app.out" 2>"$E2E_TMP/app.err" &
+  env "${E2E_APP_ENV[@]}" "$@" </dev/null >"$E2E_TMP/app.out" 2>"$E2E_TMP/app.err" &
   E2E_APP_PID=$!
   E2E_PIDS+=("$E2E_APP_PID")
 }
@@ -221,6 +241,53 @@ e2e_wait_exit() {
 # (unlike `xdotool windowclose`, which destroys the window under it).
 e2e_close() {
   wmctrl -i -c "$(printf '0x%08x' "$1")"
+}
+
+# e2e_held: the keys and mouse buttons held down on the X server, one a line
+# ("key Alt_L", "button 1"); nothing when none is.
+e2e_held() {
+  /usr/bin/python3 "$E2E_LIB_DIR/xheld.py"
+}
+
+# e2e_release_held: releases every key and button held down; returns 1 if
+# some are still down afterwards.
+e2e_release_held() {
+  /usr/bin/python3 "$E2E_LIB_DIR/xheld.py" --release >/dev/null
+}
+
+# e2e_expect_nothing_held WHEN: fails the test if a key or button is down,
+# and releases it, so that it cannot reach the next window that gets the focus.
+e2e_expect_nothing_held() {
+  local held rc=0
+  held=$(e2e_held) || rc=$?
+  ((rc == 0)) && return 0
+  ((rc == 1)) || { e2e_fail "could not read the X server's keyboard and mouse state $1"; return 0; }
+  e2e_fail "held down on the X server $1: ${held//$'\n'/, }"
+  e2e_release_held || e2e_fail "could not release what is held: $(e2e_held | paste -sd ' ')"
+}
+
+# e2e_chord CHORD: presses a key chord such as alt+F4 as a person does
+# (xdotool key: each key down, then each up), releases each of its keys once
+# more (releasing a key that is up changes nothing) and checks that no key is
+# still down.
+e2e_chord() {
+  local keys
+  IFS=+ read -r -a keys <<<"$1"
+  xdotool key "$1"
+  xdotool keyup "${keys[@]}"
+  e2e_expect_nothing_held "after the chord $1"
+}
+
+# e2e_double_click_interval MS: the programs started after this join two
+# presses up to MS apart into a double click. Qt reads that interval from the
+# KDE settings when its KDE theme is chosen, as on a KDE desktop; nothing else
+# is set there, but that theme's own palette changes the window's colours
+# (same layout and sizes): for tests that read texts, not pictures. The
+# setting holds for this test only.
+e2e_double_click_interval() {
+  mkdir -p "$E2E_TMP/config"
+  printf '[KDE]\nDoubleClickInterval=%d\n' "$1" >"$E2E_TMP/config/kdeglobals"
+  E2E_APP_ENV+=(QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 XDG_CONFIG_HOME="$E2E_TMP/config")
 }
 
 # e2e_activate WINDOW: raises and focuses it, returning once it is active.

@@ -126,14 +126,14 @@ expect_result() {
 }
 
 # close_and_expect_exit_0 alt+F4|wmctrl: the window manager's close request,
-# by its key or as the title bar's close button sends it; the program must
-# end with exit code 0.
+# by its key (which must leave no key held) or as the title bar's close button
+# sends it; the program must end with exit code 0.
 close_and_expect_exit_0() {
   if [[ $1 == wmctrl ]]; then
     e2e_close "$E2E_WIN"
   else
     e2e_activate "$E2E_WIN"
-    xdotool key "$1"
+    e2e_chord "$1"
   fi
   if e2e_wait_exit "$E2E_APP_PID"; then
     [[ $E2E_EXIT_CODE -eq 0 ]] && ok "closing the window ($1) ends the program with exit code 0" ||

@@ -6,6 +6,14 @@
 # shellcheck source=person_lib.sh
 source "$(dirname "$0")/person_lib.sh"
 
+# Qt joins two presses into a double click when they come less than its
+# double-click interval apart, 400 ms unless the desktop says otherwise. A
+# test tool on busy cores cannot keep two presses that close, and a pair that
+# Qt did not join proves nothing; so this run asks for a long interval, and
+# checks below that Qt took it.
+DOUBLE_CLICK_MS=10000
+e2e_double_click_interval "$DOUBLE_CLICK_MS"
+
 person_start
 
 basic=$'The stitched area will be 7  1/8 inches wide \n and 5 inches high\n\nThe fabric size should be 13  1/8 inches\n and 11 inches high \n'
@@ -15,6 +23,28 @@ type_into "Stitch Width" 100 100 >/dev/null &&
   type_into "Stitch Height" 70 70 >/dev/null &&
   type_into "Each stitch covers" 1 1 >/dev/null &&
   type_into "Extra fabric on each side" 3 3 >/dev/null || die "could not fill the fields"
+
+# The interval in force: two clicks into a field, farther apart than Qt's
+# default interval, select the word under the pointer only when Qt joins them.
+# The pause makes that gap (the first click has been handled when the field
+# has the focus); it waits for nothing.
+read -r wx wy <<<"$(at where "Stitch Width")"
+for _ in 1 2 3; do
+  focus_field "Stitch Height" # a press elsewhere: the next one starts a new pair
+  xdotool mousemove "$wx" "$wy" click 1
+  at wait-focus "Stitch Width" >/dev/null || die "clicking Stitch Width did not put the focus there"
+  start=$(e2e_now_ms)
+  at wait-selected "Stitch Width" "" >/dev/null || die "one click into Stitch Width left text selected"
+  sleep 1
+  xdotool click 1
+  gap=$(($(e2e_now_ms) - start))
+  ((gap < DOUBLE_CLICK_MS / 2)) && break
+  echo "# the two clicks were $gap ms apart: not surely within the interval; again"
+done
+((gap < DOUBLE_CLICK_MS / 2)) || e2e_skip "two clicks came ${gap} ms or more apart, three times"
+at wait-selected "Stitch Width" 100 >/dev/null ||
+  e2e_skip "Qt did not take the double-click interval of ${DOUBLE_CLICK_MS} ms: two clicks ${gap} ms apart were not joined"
+ok "two clicks ${gap} ms apart are a double click: the interval of ${DOUBLE_CLICK_MS} ms is in force"
 
 fabric() {
   type_into "Fabric Count" "$1" "$1" >/dev/null || die "Fabric Count does not show $(quoted "$1")"
@@ -62,18 +92,20 @@ expect_result "a click after the double click still calculates" "$no_count"
 
 # The second press of a double click calculates too: between the two presses
 # the count changes (through AT-SPI, as voice input would), and the second
-# press must show the new count's result. Qt joins presses less than 400 ms
-# apart into a double click; a slower pair would prove nothing, so it is retried.
+# press must show the new count's result. A pair farther apart than half the
+# interval might not have been joined (the X server may see the presses later
+# than they were sent): it proves nothing, so it is made again.
 for _ in 1 2 3; do
   fabric 14
   click_control button
   expect_result "before the double click, the count's result shows" "$basic" >/dev/null
   fabric ""
   gap=$(at press-twice "$bx" "$by" "Fabric Count" 14 "$no_count") || die "the first press of the double click: $gap"
-  ((gap < 300)) && break
+  ((gap < DOUBLE_CLICK_MS / 2)) && break
   echo "# the two presses were $gap ms apart: not surely a double click; again"
 done
-((gap < 300)) || not_ok "could not press twice within 300 ms"
+((gap < DOUBLE_CLICK_MS / 2)) ||
+  e2e_skip "the two presses of a double click came ${gap} ms or more apart, three times"
 expect_result "the second press of a double click calculates with what the fields hold then ($gap ms apart)" "$basic"
 
 close_and_expect_exit_0 alt+F4

@@ -39,6 +39,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# Every wait polls until this deadline: generous, for a start under the
+# sanitizers on busy cores; a wait that is met ends at once.
+TIMEOUT=${E2E_TIMEOUT:-60}
 FAILS=0
 fail() { echo "FAIL: $*" >&2; FAILS=$((FAILS + 1)); }
 expect_eq() { [[ "$2" == "$3" ]] || fail "$1: expected [$2], got [$3]"; }
@@ -56,14 +59,14 @@ until_ok() {
 # --- Display, window manager, accessibility bus --------------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
 PIDS+=($!)
-until_ok 20 test -s "$WORK/display" || { echo "Xvfb did not start" >&2; exit 1; }
+until_ok "$TIMEOUT" test -s "$WORK/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$WORK/display")"
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 PIDS+=($!)
-until_ok 20 wmctrl -m ||
+until_ok "$TIMEOUT" wmctrl -m ||
   { echo "openbox did not start: $(cat "$WORK/openbox.log")" >&2; exit 1; }
 # The session bus starts the AT-SPI bus on this first call.
-until_ok 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
+until_ok "$TIMEOUT" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress ||
   { echo "the AT-SPI bus did not start" >&2; exit 1; }
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
@@ -86,7 +89,7 @@ start() {
 # window_opens: until the program shows its window "Velvorn", managed by the
 # window manager (or has ended); sets WIN.
 window_opens() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + TIMEOUT))
   until WIN=$(xdotool search --all --onlyvisible --pid "$PID" --name '^Velvorn$' 2>/dev/null | head -1) &&
     [[ -n "$WIN" ]] && wmctrl -l | grep -qi "^$(printf '0x%08x' "$WIN") "; do
     kill -0 "$PID" 2>/dev/null || return 1
@@ -99,7 +102,7 @@ window_opens() {
 # window manager sends WM_DELETE_WINDOW) and checks that the program ends with 0.
 close() {
   wmctrl -i -c "$(printf '0x%08x' "$WIN")"
-  if until_ok 20 eval '! kill -0 "$PID" 2>/dev/null || [[ $(ps -o stat= -p "$PID") == Z* ]]'; then
+  if until_ok "$TIMEOUT" eval '! kill -0 "$PID" 2>/dev/null || [[ $(ps -o stat= -p "$PID") == Z* ]]'; then
     wait "$PID"
     expect_eq "$1: exit code after closing the window" 0 "$?"
   else
@@ -110,7 +113,7 @@ close() {
 # shows WHAT EXPECTED: the window's captions, result label, button and title as read through AT-SPI.
 shows() {
   local seen
-  seen=$(/usr/bin/python3 "$HERE/tr_window.py" "$PID")
+  seen=$(/usr/bin/python3 "$HERE/tr_window.py" --timeout "$TIMEOUT" "$PID")
   expect_eq "$1: window" "$2" "$seen"
 }
 

@@ -5,6 +5,7 @@
 //   inspect TITLE --client           the window's client size: "WIDTHxHEIGHT"
 //   inspect TITLE --center N         the N-th child's (0-based) centre on the screen: "X Y"
 //   inspect TITLE --close            WM_CLOSE to the window
+//   inspect TITLE --focus            the index of the child that holds the keyboard focus; "-" if none
 //   inspect TITLE --click N          BM_CLICK to the N-th child, as automation tools press a button
 //   inspect TITLE --maximize         what the title bar's maximise button sends
 //   inspect --zoom CX CY             CX x CY layout units in pixels: "WIDTHxHEIGHT"
@@ -86,7 +87,8 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --click N | --maximize]\n"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --click N | --focus | --maximize]
+"
                        "       inspect --zoom CX CY\n");
   return 1;
 }
@@ -156,12 +158,27 @@ int wmain(int argc, wchar_t **argv) {
     std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return 0;
   }
+  if (cmd == L"--focus" && argc == 3) {
+    // The focus is the owning thread's; another process reads it this way.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info))
+      return 1;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      if (info.hwndFocus && (kids[i] == info.hwndFocus || IsChild(kids[i], info.hwndFocus))) {
+        std::printf("%zu\n", i);
+        return 0;
+      }
+    }
+    std::printf("-\n");
+    return 0;
+  }
   if (cmd == L"--click" && argc == 4) {
     HWND c = child(argv[3]);
     if (!c)
       return Usage();
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(c, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) ? 0 : 1;
+    return SendMessageTimeoutW(c, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 60000, &result) ? 0 : 1;
   }
   if (cmd == L"--close" && argc == 3) {
     PostMessageW(top, WM_CLOSE, 0, 0);
