@@ -87,8 +87,7 @@ RECT ClientRectOf(HWND top, HWND child) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --click N | --focus | --maximize]
-"
+  std::fprintf(stderr, "usage: inspect TITLE [--client | --center N | --close | --click N | --focus | --maximize]\n"
                        "       inspect --zoom CX CY\n");
   return 1;
 }
