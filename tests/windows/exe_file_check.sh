@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # velvorn.exe as the MinGW binutils read it back, on the build machine:
 #   exe_file_check.sh EXE VERSION
+# - the PE header: 64-bit (PE32+ for x86-64) and the GUI subsystem;
+# - imports: none of MinGW's DLLs (libstdc++, libgcc, winpthread), linked in;
 # - stripped: no debug sections and no symbol table; the debug information is
 #   in EXE.debug, which the file names in its debug link;
 # - resources: one manifest (RT_MANIFEST, id 1) and one VERSIONINFO, read back
@@ -12,6 +14,19 @@ exe=$1 version=$2
 prefix=x86_64-w64-mingw32
 faults=0
 fault() { echo "FAIL: $*"; faults=$((faults + 1)); }
+
+header=$("$prefix-objdump" -p "$exe") || { echo "FAIL: objdump cannot read $exe"; exit 1; }
+format=$(sed -n 's/.*file format //p' <<<"$header")
+magic=$(awk '$1 == "Magic" { print $2, $3 }' <<<"$header")
+subsystem=$(awk '$1 == "Subsystem" { print $2 }' <<<"$header")
+if [[ $format == pei-x86-64 && $magic == "020b (PE32+)" && $subsystem == 00000002 ]]; then
+  echo "ok: PE32+ for x86-64 ($format, magic $magic), GUI subsystem ($subsystem)"
+else
+  fault "header: format '$format', magic '$magic', subsystem '$subsystem'; expected pei-x86-64, 020b (PE32+), 00000002"
+fi
+dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$header" | tr '\n' ' ')
+echo "   imports only: $dlls"
+if grep -qiE 'libstdc|libgcc|libwinpthread' <<<"$dlls"; then fault "$(basename "$exe") needs MinGW's DLLs: $dlls"; fi
 
 sections=$("$prefix-objdump" -h "$exe") || { echo "FAIL: objdump cannot read $exe"; exit 1; }
 if grep -q ' \.debug_' <<<"$sections"; then fault "debug sections left in $(basename "$exe")"; fi
