@@ -21,12 +21,12 @@
 #    manifest, statically linked alike), RUNS times each, alternated, under one
 #    warm wineserver in a private prefix; the same figures and goal as in 1.
 #
-# BUILD_DIR (default build-bench) is where it builds, the Windows programs in
-# $BUILD_DIR-win; raw figures land in $BUILD_DIR/bench-results/.
+# It builds with the presets "bench" (in build-bench/) and "bench-windows" (in
+# build-bench-windows/), or in VELVORN_BUILD_ROOT; raw figures land in
+# build-bench/bench-results/.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench}
 RUNS=30
 MICRO=1 LINUX=1 WINDOWS=1
 while (($#)); do
@@ -44,18 +44,17 @@ done
 # --- tools -------------------------------------------------------------------
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$ROOT/scripts/packages.sh"
-need_packages cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core \
-  xvfb openbox wmctrl xdotool valgrind libx11-dev libxdamage-dev libbenchmark-dev
-if ((WINDOWS)); then need_packages wine64; fi
+need_sets build x11 valgrind bench
+if ((WINDOWS)); then need_sets windows wine; fi
 
 # --- build -------------------------------------------------------------------
+BUILD_DIR=$(build_dir bench)
+WIN_BUILD=$(build_dir bench-windows)
 echo "== building in $BUILD_DIR"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DVELVORN_BENCH=ON -DVELVORN_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$(build_jobs)" --target velvorn velvorn_baseline mapwait velvorn_micro >/dev/null
-WIN_BUILD=$BUILD_DIR-win
+(cd "$ROOT" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
 if ((WINDOWS)); then
-  BUILD_DIR=$WIN_BUILD bash "$ROOT/scripts/build-windows.sh" -DVELVORN_BENCH=ON -DVELVORN_TESTS=OFF \
-    velvorn velvorn_baseline >/dev/null
+  echo "== building in $WIN_BUILD"
+  (cd "$ROOT" && cmake --preset bench-windows >/dev/null && cmake --build --preset bench-windows >/dev/null)
 fi
 VELVORN=$BUILD_DIR/calculator/velvorn
 BASELINE=$BUILD_DIR/bench/velvorn_baseline
@@ -118,59 +117,60 @@ alternate() {
   fi
 }
 
-# summarise SAMPLES: median and quartiles (linear interpolation) per program
-# and column, then the ratios of the medians and run by run, and the goal.
+# summarise SAMPLES: median and quartiles per program and column, then the
+# ratios of the medians and run by run, and the goal.
 summarise() {
-awk -F'\t' -v failures="$failures" '
-  function q(arr, n, p,   h, lo) {
-    h = (n - 1) * p; lo = int(h)
-    return lo + 1 < n ? arr[lo] + (h - lo) * (arr[lo + 1] - arr[lo]) : arr[lo]
-  }
-  function stats(prog, col,   n, i, j, t, v) {
-    n = 0
-    for (i = 1; i <= rows; i++)
-      if (name[i] == prog && val[i, col] != "-") v[n++] = val[i, col] + 0
-    for (i = 1; i < n; i++)  # insertion sort: mawk has no asort
-      for (j = i; j > 0 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-    if (n == 0) { med[prog, col] = -1; return "no figures" }
-    med[prog, col] = q(v, n, 0.5)
-    return sprintf("%9.1f  [%8.1f .. %8.1f]  IQR %7.1f", q(v, n, 0.5), q(v, n, 0.25), q(v, n, 0.75),
-                   q(v, n, 0.75) - q(v, n, 0.25))
-  }
-  # Runs i of both programs sat side by side: the median of their ratios
-  # cancels slow drift in the load on the machine better than a ratio of medians.
-  function paired(col,   n, i, j, t, v) {
-    n = 0
-    for (r in runs)
-      if (("velvorn", r, col) in by_run && ("baseline", r, col) in by_run && by_run["baseline", r, col] > 0)
-        v[n++] = by_run["velvorn", r, col] / by_run["baseline", r, col]
-    for (i = 1; i < n; i++)
-      for (j = i; j > 0 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-    pmed[col] = n ? q(v, n, 0.5) : -1
-    return n ? sprintf("%.3f [%.3f .. %.3f]", q(v, n, 0.5), q(v, n, 0.25), q(v, n, 0.75)) : "none"
-  }
-  NR > 1 {
-    rows++; name[rows] = $1; val[rows, 3] = $3; val[rows, 4] = $4; val[rows, 5] = $5
-    runs[$2] = 1
-    for (c = 3; c <= 5; c++) if ($c != "-") by_run[$1, $2, c] = $c + 0
-  }
-  END {
-    split("3 4 5", cols, " ")
-    label[3] = "start to window mapped (ms)"; label[4] = "start to first drawing (ms)"; label[5] = "peak resident memory (KiB)"
-    for (c = 1; c <= 3; c++) {
-      col = cols[c]
-      printf "%s: median [Q1 .. Q3]\n", label[col]
-      printf "  velvorn   %s\n", stats("velvorn", col)
-      printf "  baseline  %s\n", stats("baseline", col)
-      ratio[col] = med["baseline", col] > 0 ? med["velvorn", col] / med["baseline", col] : -1
-      printf "  ratio velvorn/baseline  %.3f of the medians; run by run %s\n", ratio[col], paired(col)
-    }
-    if (failures) printf "(%d runs failed and are left out)\n", failures
-    tv = pmed[3] >= 0 && pmed[3] <= 1.05 ? "PASS" : "FAIL"
-    mv = pmed[5] >= 0 && pmed[5] <= 1.10 ? "PASS" : "FAIL"
-    printf "goal, on the run-by-run ratios: time to mapped <= 1.05x baseline: %s (%.3f); " \
-           "peak memory <= 1.10x baseline: %s (%.3f)\n", tv, pmed[3], mv, pmed[5]
-  }' "$1"
+  python3 - "$1" "$failures" <<'PY'
+import csv, statistics, sys
+
+samples, failures = sys.argv[1], int(sys.argv[2])
+with open(samples, newline="") as f:
+    rows = list(csv.DictReader(f, delimiter="\t"))
+
+def quartiles(values):
+    """Q1, median, Q3, interpolated linearly between the sorted values."""
+    if len(values) == 1:
+        return values * 3
+    return statistics.quantiles(values, n=4, method="inclusive")
+
+def figures(program, column):
+    return [float(r[column]) for r in rows if r["program"] == program and r[column] != "-"]
+
+medians, paired = {}, {}
+for column, label in (("map_ms", "start to window mapped (ms)"), ("paint_ms", "start to first drawing (ms)"),
+                      ("maxrss_kib", "peak resident memory (KiB)")):
+    print(f"{label}: median [Q1 .. Q3]")
+    for program in ("velvorn", "baseline"):
+        values = figures(program, column)
+        if not values:
+            medians[program, column] = -1
+            print(f"  {program:<9} no figures")
+            continue
+        q1, med, q3 = quartiles(values)
+        medians[program, column] = med
+        print(f"  {program:<9} {med:9.1f}  [{q1:8.1f} .. {q3:8.1f}]  IQR {q3 - q1:7.1f}")
+    base = medians["baseline", column]
+    ratio = medians["velvorn", column] / base if base > 0 else -1
+    # Runs i of both programs sat side by side: the median of their ratios
+    # cancels slow drift in the load on the machine better than a ratio of medians.
+    by_run = {(r["program"], r["run"]): float(r[column]) for r in rows if r[column] != "-"}
+    ratios = [by_run["velvorn", run] / by_run["baseline", run] for run in {r["run"] for r in rows}
+              if ("velvorn", run) in by_run and by_run.get(("baseline", run), 0) > 0]
+    if ratios:
+        q1, med, q3 = quartiles(ratios)
+        paired[column] = med
+        run_by_run = f"{med:.3f} [{q1:.3f} .. {q3:.3f}]"
+    else:
+        paired[column] = -1
+        run_by_run = "none"
+    print(f"  ratio velvorn/baseline  {ratio:.3f} of the medians; run by run {run_by_run}")
+if failures:
+    print(f"({failures} runs failed and are left out)")
+time_goal = "PASS" if 0 <= paired["map_ms"] <= 1.05 else "FAIL"
+memory_goal = "PASS" if 0 <= paired["maxrss_kib"] <= 1.10 else "FAIL"
+print(f"goal, on the run-by-run ratios: time to mapped <= 1.05x baseline: {time_goal} ({paired['map_ms']:.3f}); "
+      f"peak memory <= 1.10x baseline: {memory_goal} ({paired['maxrss_kib']:.3f})")
+PY
 }
 
 if ((LINUX)); then

@@ -1,33 +1,23 @@
 #!/usr/bin/env bash
 # Builds Velvorn for 64-bit Windows: velvorn.exe, statically linked, GUI
-# subsystem, with the MinGW-w64 cross compiler, on the Win32 back end.
+# subsystem, with the MinGW-w64 cross compiler, on the Win32 back end (the
+# preset "windows").
 #
-#   bash scripts/build-windows.sh
+#   bash scripts/build-windows.sh [TARGET...]
 #
 # Installs what it needs when missing (the cross compiler, binutils for
 # Windows, cmake, ninja, GoogleTest's sources for the tests built with it).
-# BUILD_DIR (default build-win) is where it builds; the program lands in
-# $BUILD_DIR/calculator/velvorn.exe. Extra arguments are build targets (default
-# velvorn; "all" for the tests too, as scripts/test-windows.sh does), or
-# -DNAME=VALUE options for cmake (scripts/bench.sh: -DVELVORN_BENCH=ON).
+# Builds in build-windows/ (or VELVORN_BUILD_ROOT/build-windows/); the program
+# lands in build-windows/calculator/velvorn.exe. Arguments are build targets
+# (default velvorn; "all" for the tests too).
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-$ROOT/build-win}
-
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=packages.sh
-source "$ROOT/scripts/packages.sh"
-need_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build googletest g++
+source "$root/scripts/packages.sh"
+cd "$root"
+need_sets windows
 
-options=() targets=()
-for arg in "$@"; do
-  if [[ $arg == -D* ]]; then options+=("$arg"); else targets+=("$arg"); fi
-done
-((${#targets[@]})) || targets=(velvorn)
-
-echo "== configuring $BUILD_DIR (MinGW-w64, Win32 back end)"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
-echo "== building ${targets[*]}"
-cmake --build "$BUILD_DIR" -j "$(build_jobs)" --target "${targets[@]}"
-echo "== built $BUILD_DIR/calculator/velvorn.exe"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target "${@:-velvorn}"
+echo "== built $(build_dir windows)/calculator/velvorn.exe"

@@ -30,7 +30,7 @@ while (($#)); do
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "ci-stress: -n wants a whole number, not '$runs'" >&2; exit 2; }
 
-need_packages git util-linux stress-ng
+need_sets stress
 commit=$(git -C "$root" rev-parse HEAD)
 [[ -z $(git -C "$root" status --porcelain --untracked-files=no) ]] ||
   echo "ci-stress: uncommitted changes in $root are not tested; testing $commit"
@@ -68,7 +68,7 @@ for ((run = 1; run <= runs; ++run)); do
   echo "== run $run of $runs: $commit on cores $cpus${load:+ beside stress-ng --cpu $ncpus}; log: $log"
   start=$SECONDS
   rc=0
-  (cd "$work/repo" && exec env -u DISPLAY -u WAYLAND_DISPLAY CI=true taskset -c "$cpus" bash .ci/run) \
+  (cd "$work/repo" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u VELVORN_BUILD_ROOT CI=true taskset -c "$cpus" bash .ci/run) \
     </dev/null >"$log" 2>&1 || rc=$?
   total=$((SECONDS - start))
   if [[ -n $hog ]]; then

@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang in build-fuzz and runs
-# each for a bounded time from its committed seed corpus. A crash, a hang
-# (-timeout), running out of memory or a leak fails the run; the input that did
-# it is kept under build-fuzz/artifacts/ and the command to replay it printed.
+# Builds the libFuzzer targets of tests/fuzz with clang (the preset "fuzz", in
+# build-fuzz/) and runs each for a bounded time from its committed seed corpus.
+# A crash, a hang (-timeout), running out of memory or a leak fails the run; the
+# input that did it is kept under build-fuzz/artifacts/ and the command to
+# replay it printed.
 #   bash scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$root/scripts/packages.sh"
-jobs=$(build_jobs)
-need_packages clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core || exit 1
+cd "$root" || exit 1
+build=$(build_dir fuzz)
+need_sets build fuzz || exit 1
 
 t=$SECONDS
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOM_FUZZ=ON \
-  -DVELVORN_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" --target fuzz_format_inches fuzz_edit_int fuzz_tr_parse || exit 1
+cmake --preset fuzz >/dev/null || exit 1
+cmake --build --preset fuzz || exit 1
 stage_done "fuzzers: build" "$t"
 
 export QT_QPA_PLATFORM=offscreen

@@ -9,14 +9,14 @@
 #   bash scripts/memcheck.sh [VELVORN_BINARY [OUTPUT_DIR]]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(readlink -f "${1:-$root/build/calculator/velvorn}")
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$root/scripts/packages.sh"
+bin=$(readlink -f "${1:-$(build_dir test)/calculator/velvorn}")
 out=${2:-$(dirname "$bin")/memcheck}
 deadline_s=${MEMCHECK_TIMEOUT:-180} # any one wait; valgrind starts Qt slowly
 mkdir -p "$out"
 
-# shellcheck source-path=SCRIPTDIR source=packages.sh
-source "$root/scripts/packages.sh"
-need_packages valgrind xvfb openbox wmctrl xdotool x11-utils python3 >"$out/apt.log" 2>&1 ||
+need_sets valgrind x11 >"$out/apt.log" 2>&1 ||
   { echo "memcheck: cannot install what it needs (see $out/apt.log)" >&2; exit 1; }
 [[ -x $bin ]] || { echo "memcheck: no program at $bin" >&2; exit 1; }
 

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # the PACKAGES_ sets are read by name
 # What the scripts here share: the Debian packages each task needs, defined
 # once; installing the missing ones; where the builds go; how many jobs.
 # Sourced by every script that builds or installs something.
@@ -6,13 +7,14 @@
 # --- package sets --------------------------------------------------------------
 # need_sets NAME... installs these; a set is an array PACKAGES_NAME.
 PACKAGES_build=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core) # velvorn on Qt 6
-PACKAGES_tests=(libgtest-dev libgmock-dev valgrind strace python3)                          # CTest's own
+PACKAGES_tests=(libgtest-dev libgmock-dev strace)                         # the tests; kills placed at system calls
+PACKAGES_valgrind=(valgrind)                                              # memcheck, callgrind
 PACKAGES_x11=(xvfb openbox xdotool wmctrl x11-utils imagemagick python3)  # a private X server, driven, photographed
 PACKAGES_atspi=(dbus at-spi2-core python3-gi gir1.2-atspi-2.0)             # the window read as a screen reader does
 PACKAGES_fuzz=(clang libclang-rt-14-dev)                                   # libFuzzer
 PACKAGES_windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest cmake ninja-build g++) # velvorn.exe
 PACKAGES_wine=(wine64)                                                     # velvorn.exe run here
-PACKAGES_bench=(valgrind libx11-dev libxdamage-dev libbenchmark-dev python3) # timing, callgrind, statistics
+PACKAGES_bench=(libx11-dev libxdamage-dev libbenchmark-dev python3)        # timing, and the statistics of it
 PACKAGES_stress=(git util-linux stress-ng)                                 # scripts/ci-stress.sh
 
 # need_packages PACKAGE...: installs the Debian packages that are not installed

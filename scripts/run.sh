@@ -7,20 +7,17 @@
 # manager, saves a screenshot in out/velvorn-window.png and closes the window
 # again, so that the command ends by itself.
 #
-# Installs what it needs with apt-get (as root) when it is missing.
-# VELVORN_BUILD_DIR sets the build directory (default: build-release).
+# Installs what it needs with apt-get (as root) when it is missing. Builds in
+# build-release/ (the preset "release"), or in VELVORN_BUILD_ROOT/build-release/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$root/scripts/packages.sh"
-build=${VELVORN_BUILD_DIR:-$root/build-release}
-jobs=$(build_jobs)
 
-need_packages cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELVORN_TESTS=OFF >/dev/null
-cmake --build "$build" --target velvorn -j "$jobs"
-bin=$build/calculator/velvorn
+need_sets build
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
+bin=$(build_dir release)/calculator/velvorn
 
 if [[ -n ${DISPLAY:-} ]]; then
   echo "Opening Velvorn on display $DISPLAY"
@@ -29,7 +26,7 @@ fi
 
 echo "No display: DISPLAY is not set, so the window cannot be shown on a screen here."
 echo "Opening it on a virtual X server (Xvfb) instead and taking a screenshot."
-need_packages xvfb openbox xdotool wmctrl x11-utils imagemagick
+need_sets x11
 
 export E2E_STRICT=1
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh

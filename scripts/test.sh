@@ -3,40 +3,31 @@
 # if any fails. Needs no display and no input: the window tests use Qt's
 # offscreen platform, the end-to-end tests start their own Xvfb.
 #
-# Installs what it needs with apt-get (as root) when it is missing.
-# VELVORN_BUILD_DIR sets the build directory (default: build-test).
+# Installs what it needs with apt-get (as root) when it is missing. Builds in
+# build-test/ (the preset "test"), or in VELVORN_BUILD_ROOT/build-test/.
 # Prints each stage's wall time ("== stage NAME: N s").
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=packages.sh
 source "$root/scripts/packages.sh"
-build=${VELVORN_BUILD_DIR:-$root/build-test}
-jobs=$(build_jobs)
+cd "$root"
 start=$SECONDS
 
-packages=(
-  cmake g++ ninja-build pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core # the build
-  libgtest-dev libgmock-dev                                      # the tests
-  xvfb openbox xdotool wmctrl x11-utils imagemagick              # end-to-end tests
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0                  # read through AT-SPI
-  valgrind python3                                               # the leak check, X helpers
-  strace                                                         # kills placed at system calls
-)
 t=$SECONDS
-need_packages "${packages[@]}"
+need_sets build tests valgrind x11 atspi
 stage_done packages "$t"
 
 t=$SECONDS
-cmake -S "$root" -B "$build" -G Ninja -DVELVORN_TESTS=ON
-cmake --build "$build" -j "$jobs"
+cmake --preset test
+cmake --build --preset test
 stage_done build "$t"
 
 # Everything the tests need is installed: a missing tool is a failure, not a skip.
 export E2E_STRICT=1
 status=0
 t=$SECONDS
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" </dev/null || status=$?
+ctest --preset test </dev/null || status=$?
 stage_done ctest "$t"
 # Bad input and faults: the suite again under ASan and UBSan, then each fuzzer for 30 s.
 t=$SECONDS

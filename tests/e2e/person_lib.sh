@@ -12,23 +12,20 @@ if [[ $# -lt 2 ]]; then
   exit 2
 fi
 
-PERSON_PACKAGES=(dbus at-spi2-core python3-gi gir1.2-atspi-2.0)
+# shellcheck source=../../scripts/packages.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/packages.sh"
 
-# Installs what is missing of PERSON_PACKAGES when we may; else skips (77), or
-# fails under E2E_STRICT=1, as lib.sh does for its own tools.
+# Installs what is missing of the AT-SPI packages when we may; else skips (77),
+# or fails under E2E_STRICT=1, as lib.sh does for its own tools.
 person_require_packages() {
-  local missing=() p
-  for p in "${PERSON_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  if [[ $(id -u) -eq 0 ]]; then
-    echo "installing ${missing[*]}"
-    apt-get -o DPkg::Lock::Timeout=300 install -y -q "${missing[@]}" >/dev/null 2>&1 ||
-      { apt-get update -q >/dev/null 2>&1 &&
-        apt-get -o DPkg::Lock::Timeout=300 install -y -q "${missing[@]}" >/dev/null 2>&1; } && return 0
+  local missing
+  # shellcheck disable=SC2046 # one word a package
+  missing=$(missing_packages $(packages_of atspi))
+  [[ -n $missing ]] || return 0
+  if ((EUID == 0)) && need_sets atspi >/dev/null 2>&1; then
+    return 0
   fi
-  echo "missing Debian packages: ${missing[*]}" >&2
+  echo "missing Debian packages: $missing" >&2
   [[ ${E2E_STRICT:-0} == 1 ]] && exit 1
   echo "SKIPPED" >&2
   exit 77

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317 # case_* and the waits' conditions are called by name
 # The real velvorn.exe under Wine, on the X server of the tests' Wine session
 # (wine_session.sh run), used as a person would and seen from outside by
 # inspect.exe, a console helper that asks the window's controls for their
@@ -29,7 +30,7 @@
 # busy cores); windows are closed with WM_CLOSE or through the window manager.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-180}
-# shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh disable=SC2317 # case_* are called by name
+# shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 set -o pipefail # inspect's exit code, not tr's
 
