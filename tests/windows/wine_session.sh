@@ -108,5 +108,13 @@ mkfifo "$dir/keep"
 setsid bash -c 'exec 9>"$3/keep"; tail --pid="$1" -f /dev/null; exec bash "$2" stop "$3" "$4"' \
   watchdog "$PPID" "$0" "$dir" "$session" \
   </dev/null >/dev/null 2>&1 &
+# The first program in the prefix starts Wine's own processes, which the
+# keeper then keeps: that must be a program of ours, whose output they may
+# hold, not a test's. This one returns once they run and the desktop is there.
+if ! timeout "$E2E_TIMEOUT" "$wine" cmd.exe /c ver >"$dir/warmup.log" 2>&1; then
+  echo "Wine's processes did not start:"
+  tail "$dir/warmup.log"
+  exit 1
+fi
 started=1
 echo "== Wine session ready: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
