@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2119 # e2e_ helpers with optional arguments, called without
 # The session that the tests under Wine share: a private Xvfb with openbox and
 # a fresh Wine prefix. CTest's fixture starts it before the first of them and
 # stops it after the last (tests/windows/WineTests.cmake).
