@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "../framework/Print.h"
-#include "../framework/RunWith.h"
+#include "../support/Print.h"
+#include "../support/RunWith.h"
 
 #include <string>
 

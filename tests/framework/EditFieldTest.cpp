@@ -17,7 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <string>
 

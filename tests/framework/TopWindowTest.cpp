@@ -7,8 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Print.h"
-#include "RunWith.h"
+#include "../support/Print.h"
+#include "../support/RunWith.h"
 
 #include <memory>
 #include <stdexcept>
