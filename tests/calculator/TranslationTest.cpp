@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include "../support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -75,13 +75,11 @@ Shown BuildWindow() {
 class Translation : public testing::Test {
 protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/translation-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_TRUE(folder_.Make("translation"));
+    dir_ = folder_.Path();
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    folder_.Remove();
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
@@ -91,6 +89,7 @@ protected:
     String path((dir_ / "velvorn.tr").string());
     ASSERT_EQ(loom::LoadTrFile(path).ToStd(), warning.empty() ? "" : path.ToStd() + warning);
   }
+  loom::test::TempFolder folder_;
   fs::path dir_;
 };
 

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <process.h>
-#else
+#include "../support/TempFolder.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,20 +33,11 @@ namespace {
 class TrFiles : public testing::Test {
 protected:
   void SetUp() override {
-#ifdef _WIN32 // the Windows build runs these too (scripts/test-windows.sh)
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("trfile-" + std::to_string(_getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    ASSERT_TRUE(fs::create_directories(dir_));
-#else
-    char tmpl[] = "/tmp/trfile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-#endif
+    ASSERT_TRUE(folder_.Make("trfile"));
+    dir_ = folder_.Path();
   }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    folder_.Remove();
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
@@ -83,6 +73,7 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
+  loom::test::TempFolder folder_;
   fs::path dir_;
 };
 

@@ -4,22 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 class ToolRun : public testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    ASSERT_TRUE(folder_.Make("tool-test"));
+    dir = folder_.Path().string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   struct Result {
     int status; // the exit code, or -1 when the tool did not exit normally
@@ -39,4 +37,7 @@ protected:
   }
 
   std::string dir;
+
+private:
+  loom::test::TempFolder folder_;
 };
