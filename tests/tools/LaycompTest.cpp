@@ -1,6 +1,6 @@
 // laycomp: what it makes of a good layout description, and that it refuses a
 // bad one with the file and line, writing nothing.
-#include "../support/ToolRun.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
