@@ -278,6 +278,11 @@ TEST_F(IntFieldInput, GetDataScansAndLeavesTheTextAlone) {
   EXPECT_EQ(field.GetText(), String("12"));
 
   field.SetText("");
+  QTest::keyClicks(edit, "000000000014");
+  EXPECT_EQ(field.GetData(), Value(14));
+  EXPECT_EQ(field.GetText(), String("000000000014"));
+
+  field.SetText("");
   EXPECT_TRUE(field.GetData().IsNull());
   EXPECT_FALSE(field.GetData().IsError());
 }
