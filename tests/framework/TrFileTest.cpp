@@ -319,6 +319,17 @@ TEST_F(TrFiles, FileOfAnotherLanguageSaysItHasNoEffect) {
   }
 }
 
+// ".tr" is a name that ends in ".tr" like any other; "tr" is not.
+TEST_F(TrFiles, FileNamedJustDotTrIsLoadedLikeAnyOther) {
+  Write(".tr", "language \"de-DE\"\n\"Calculate\" = \"Rechnen\"\n");
+  Write("tr", "language \"de-DE\"\n\"Fabric Count: \" = \"Ignored\"\n");
+  std::vector<String> warnings = loom::LoadTrFolder(String(dir_.string()));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].ToStd(), NoEffect(Path(".tr"), "de-DE"));
+  EXPECT_EQ(Shown("de-DE", "Calculate"), "Rechnen");
+  EXPECT_EQ(Shown("de-DE", "Fabric Count: "), "Fabric Count: ");
+}
+
 TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
   EXPECT_TRUE(loom::LoadTrFolder(Path("missing")).empty());
   EXPECT_TRUE(loom::LoadTrFolder(String()).empty());
@@ -341,6 +352,30 @@ TEST_F(TrExport, WritesTheTemplateOfTheRegisteredTexts) {
   EXPECT_NE(Read(path).find("\"Two\\nlines\" = \"\"\n"), std::string::npos);
   EXPECT_EQ(Names(), std::vector<std::string>{"velvorn.tr"}); // no temporary left
   EXPECT_EQ(loom::LoadTrFile(path).ToStd(), "");              // as it is, it loads without a word
+}
+
+// A text registered again, by the same origin or another, is listed once: the
+// same original twice would make the exported file one that is never loaded.
+TEST_F(TrExport, ATextRegisteredAgainIsListedOnce) {
+  loom::RegisterTranslatableTexts("first", {"Once: ", "Twice: ", "Once: "});
+  loom::RegisterTranslatableTexts("second", {"Twice: ", "Width: ", "Last: "});
+  std::vector<std::string> texts;
+  for (const String &t : loom::GetTranslatableTexts())
+    texts.push_back(t.ToStd());
+  for (const char *text : {"Width: ", "Once: ", "Twice: ", "Last: "})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text;
+  auto at = [&](const char *text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+  EXPECT_LT(at("Width: "), at("Once: ")); // in order of first registration
+  EXPECT_LT(at("Once: "), at("Twice: "));
+  EXPECT_LT(at("Twice: "), at("Last: "));
+
+  String path = Path("velvorn.tr");
+  ASSERT_EQ(loom::ExportTrTemplate(path).ToStd(), "");
+  const std::string file = Read(path);
+  const size_t first = file.find("\"Twice: \" = \"\"\n");
+  EXPECT_NE(first, std::string::npos) << file;
+  EXPECT_EQ(first, file.rfind("\"Twice: \" = \"\"\n")) << file;
+  EXPECT_EQ(loom::LoadTrFile(path).ToStd(), "");
 }
 
 TEST_F(TrExport, NeverOverwritesAnExistingFile) {
