@@ -72,14 +72,10 @@ Shown BuildWindow() {
   return s;
 }
 
-class Translation : public testing::Test {
+class Translation : public loom::test::TempFolderTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.Make("translation"));
-    dir_ = folder_.Path();
-  }
   void TearDown() override {
-    folder_.Remove();
+    TempFolderTest::TearDown();
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
@@ -89,8 +85,6 @@ protected:
     String path((dir_ / "velvorn.tr").string());
     ASSERT_EQ(loom::LoadTrFile(path).ToStd(), warning.empty() ? "" : path.ToStd() + warning);
   }
-  loom::test::TempFolder folder_;
-  fs::path dir_;
 };
 
 TEST_F(Translation, TemplateListsExactlyTheWindowsAndTheMessagesTextsAndChangesNothing) {

@@ -30,14 +30,10 @@ using loom::TrEntry;
 namespace {
 
 // A fresh folder per test, and the language and translations as a program starts.
-class TrFiles : public testing::Test {
+class TrFiles : public loom::test::TempFolderTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.Make("trfile"));
-    dir_ = folder_.Path();
-  }
   void TearDown() override {
-    folder_.Remove();
+    TempFolderTest::TearDown();
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
@@ -73,8 +69,6 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
-  loom::test::TempFolder folder_;
-  fs::path dir_;
 };
 
 struct ParseCase {

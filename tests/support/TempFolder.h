@@ -1,6 +1,9 @@
 // A fresh, empty folder of a test's own in the system's temporary folder,
-// removed with everything in it when the object goes.
+// removed with everything in it when the object goes; and a fixture that gives
+// each test one.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #ifdef _WIN32
 #include <process.h>
@@ -60,6 +63,21 @@ public:
 private:
   static inline int serial_ = 0;
   std::filesystem::path path_;
+};
+
+// dir_ is made before each test and removed after it.
+class TempFolderTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Make("loom-test"));
+    dir_ = folder_.Path();
+  }
+  void TearDown() override { folder_.Remove(); }
+
+  std::filesystem::path dir_;
+
+private:
+  TempFolder folder_;
 };
 
 } // namespace loom::test

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <string>
 
-class ToolRun : public testing::Test {
+class ToolRun : public loom::test::TempFolderTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.Make("tool-test"));
-    dir = folder_.Path().string();
+    TempFolderTest::SetUp();
+    dir = dir_.string();
   }
 
   struct Result {
@@ -36,8 +36,5 @@ protected:
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
   }
 
-  std::string dir;
-
-private:
-  loom::test::TempFolder folder_;
+  std::string dir; // dir_ as a string, for command lines
 };
