@@ -8,7 +8,7 @@ namespace {
 const char *const kNotANumber = "enter a whole number.";
 const char *const kBelowOne = "must be 1 or more.";
 const char *const kBelowZero = "must be 0 or more.";
-const TranslatableTexts kMessageTexts("Calculate", {kNotANumber, kBelowOne, kBelowZero});
+const TranslatableTexts kMessageTexts({kNotANumber, kBelowOne, kBelowZero});
 
 // One input as the checks see it, in the order the window shows them.
 struct Input {

@@ -163,10 +163,10 @@ std::string Emit(const std::vector<Layout> &layouts, const std::string &ns, cons
         << "  parent.Add(layout." << it.name << ");\n";
     }
     o << "}\n\n"
-      << "inline const ::loom::TranslatableTexts " << l.name << "__texts{\"" << l.name << "\", {";
+      << "inline const ::loom::TranslatableTexts " << l.name << "__texts({";
     for (size_t k = 0; k < l.texts.size(); ++k)
       o << (k ? ", " : "") << l.texts[k];
-    o << "}};\n";
+    o << "});\n";
   }
   o << "\n} // namespace " << ns << "\n";
   return o.str();

@@ -339,7 +339,7 @@ TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
 
 class TrExport : public TrFiles {
 protected:
-  static void SetUpTestSuite() { loom::RegisterTranslatableTexts("test", {"Width: ", "Two\nlines"}); }
+  static void SetUpTestSuite() { loom::RegisterTranslatableTexts({"Width: ", "Two\nlines"}); }
   std::string Expected() const { return loom::FormatTrTemplate("en-US", loom::GetTranslatableTexts()).ToStd(); }
 };
 
