@@ -191,8 +191,8 @@ private:
 // ---------------------------------------------------------------------------
 class TopWindow : public Ctrl {
 public:
-  // Codes of Run. In the class, not beside it: <windows.h> makes IDOK and
-  // IDCANCEL macros, which would break either order of the two includes.
+  // Codes of Run. Not IDOK and IDCANCEL: <windows.h> defines those as macros,
+  // and a program may include it before or after this header.
   enum : int { OK = 1, CANCEL = 2, EXIT = 3 };
 
   TopWindow();
