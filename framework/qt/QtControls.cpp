@@ -519,7 +519,7 @@ public:
   int RunLoop() {
     QEventLoop loop;
     loop_ = &loop;
-    code_ = IDCANCEL;
+    code_ = TopWindow::CANCEL;
     qt::running_loops.push_back(&loop);
     loop.exec();
     qt::running_loops.erase(std::find(qt::running_loops.begin(), qt::running_loops.end(), &loop));
@@ -530,7 +530,7 @@ public:
 protected:
   void closeEvent(QCloseEvent *e) override {
     e->accept();
-    EndLoop(IDCANCEL);
+    EndLoop(TopWindow::CANCEL);
   }
 
   void resizeEvent(QResizeEvent *e) override {
@@ -541,7 +541,7 @@ protected:
 private:
   TopWindow &owner_;
   QEventLoop *loop_ = nullptr;
-  int code_ = IDCANCEL;
+  int code_ = TopWindow::CANCEL;
 };
 
 WindowWidget &WindowOf(const TopWindow &w) { return *static_cast<WindowWidget *>(qt::NativeWidget(w)); }
@@ -595,7 +595,7 @@ bool TopWindow::IsOpen() const { return qt::NativeWidget(*this)->isVisible(); }
 
 void TopWindow::Close() {
   qt::NativeWidget(*this)->hide();
-  WindowOf(*this).EndLoop(IDCANCEL);
+  WindowOf(*this).EndLoop(TopWindow::CANCEL);
 }
 
 void TopWindow::Break(int code) { WindowOf(*this).EndLoop(code); }

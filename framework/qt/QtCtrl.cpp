@@ -30,7 +30,7 @@ namespace qt {
 
 QWidget *NativeWidget(const Ctrl &ctrl) { return ctrl.GetPeer()->Widget(); }
 
-QString ToQt(const String &s) { return QString::fromUtf8(s.Begin(), s.GetLength()); }
+QString ToQt(const String &s) { return QString::fromUtf8(s.ToCString(), s.GetLength()); }
 
 String FromQt(const QString &s) {
   QByteArray utf8 = s.toUtf8();

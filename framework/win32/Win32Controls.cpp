@@ -480,7 +480,7 @@ protected:
 private:
   struct Loop {
     bool done = false;
-    int code = IDCANCEL;
+    int code = TopWindow::CANCEL;
   };
   TopWindow &window_;
   Loop *loop_ = nullptr;
@@ -635,7 +635,7 @@ bool TopWindow::IsOpen() const { return GetPeer()->HasWindow() && IsWindowVisibl
 void TopWindow::Close() {
   if (GetPeer()->HasWindow())
     ShowWindow(win32::NativeWindow(*this), SW_HIDE);
-  PeerOf(*this).EndLoop(IDCANCEL);
+  PeerOf(*this).EndLoop(TopWindow::CANCEL);
 }
 
 void TopWindow::Break(int code) { PeerOf(*this).EndLoop(code); }

@@ -130,9 +130,9 @@ Ctrl *CtrlFromWindow(HWND__ *hwnd) {
 std::wstring ToWide(const String &s) {
   if (s.IsEmpty())
     return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.Begin(), s.GetLength(), nullptr, 0);
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.ToCString(), s.GetLength(), nullptr, 0);
   std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.Begin(), s.GetLength(), w.data(), n);
+  MultiByteToWideChar(CP_UTF8, 0, s.ToCString(), s.GetLength(), w.data(), n);
   return w;
 }
 

@@ -291,7 +291,7 @@ TEST_F(WindowTest, RunEndsWhenTheNativeWindowIsClosed) {
 TEST_F(WindowTest, RunEndsOnClose) {
   RunOutcome r = RunWith(window, false, [&] { window.Close(); });
   EXPECT_FALSE(r.ended_by_guard);
-  EXPECT_EQ(r.code, loom::IDCANCEL);
+  EXPECT_EQ(r.code, loom::TopWindow::CANCEL);
   EXPECT_FALSE(window.IsOpen());
 }
 

@@ -335,7 +335,7 @@ TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
 
 class TrExport : public TrFiles {
 protected:
-  static void SetUpTestSuite() { loom::RegisterTranslatableTexts("test", {"Width: ", "Two\nlines"}); }
+  static void SetUpTestSuite() { loom::RegisterTranslatableTexts({"Width: ", "Two\nlines"}); }
   std::string Expected() const { return loom::FormatTrTemplate("en-US", loom::GetTranslatableTexts()).ToStd(); }
 };
 
@@ -348,11 +348,11 @@ TEST_F(TrExport, WritesTheTemplateOfTheRegisteredTexts) {
   EXPECT_EQ(loom::LoadTrFile(path).ToStd(), "");              // as it is, it loads without a word
 }
 
-// A text registered again, by the same origin or another, is listed once: the
+// A text registered again, in the same call or a later one, is listed once: the
 // same original twice would make the exported file one that is never loaded.
 TEST_F(TrExport, ATextRegisteredAgainIsListedOnce) {
-  loom::RegisterTranslatableTexts("first", {"Once: ", "Twice: ", "Once: "});
-  loom::RegisterTranslatableTexts("second", {"Twice: ", "Width: ", "Last: "});
+  loom::RegisterTranslatableTexts({"Once: ", "Twice: ", "Once: "});
+  loom::RegisterTranslatableTexts({"Twice: ", "Width: ", "Last: "});
   std::vector<std::string> texts;
   for (const String &t : loom::GetTranslatableTexts())
     texts.push_back(t.ToStd());

@@ -16,9 +16,6 @@ namespace {
 
 using loom::win32::NativeWindow;
 
-// <windows.h> makes IDOK and IDCANCEL macros; they have loom's values.
-static_assert(IDOK == 1 && IDCANCEL == 2);
-
 std::wstring TextOf(HWND hwnd) { // as another program asks for it
   wchar_t buf[512] = {};
   LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf));
@@ -603,7 +600,7 @@ TEST(Win32TopWindow, AWindowNeverSizedStillShowsItsControlsWhenOpened) {
 TEST(Win32TopWindow, RunEndsOnWmCloseWithTheWindowHidden) {
   loom::TopWindow w;
   PostMessageW(NativeWindow(w), WM_CLOSE, 0, 0);
-  EXPECT_EQ(w.Run(), IDCANCEL);
+  EXPECT_EQ(w.Run(), loom::TopWindow::CANCEL);
   EXPECT_FALSE(w.IsOpen());
 }
 
@@ -624,9 +621,9 @@ struct Pushable {
 
 TEST(Win32TopWindow, BreakEndsRunWithItsCodeAndLeavesTheWindowOpen) {
   Pushable p;
-  p.button.WhenPush = [&] { p.window.Break(IDOK); };
+  p.button.WhenPush = [&] { p.window.Break(loom::TopWindow::OK); };
   p.PushDuringRun();
-  EXPECT_EQ(p.window.Run(), IDOK);
+  EXPECT_EQ(p.window.Run(), loom::TopWindow::OK);
   EXPECT_TRUE(p.window.IsOpen());
   p.window.Close();
 }
@@ -710,7 +707,7 @@ TEST(Win32TopWindow, ExceptionFromAHandlerLeavesRunAndTheWindowStillWorks) {
   EXPECT_THROW(p.window.Run(), std::runtime_error);
   p.button.WhenPush = [&] { p.window.Close(); };
   p.PushDuringRun();
-  EXPECT_EQ(p.window.Run(), IDCANCEL);
+  EXPECT_EQ(p.window.Run(), loom::TopWindow::CANCEL);
 }
 
 TEST(Win32TopWindow, ExitRequestFromAHandlerLeavesRunAsExitExc) {

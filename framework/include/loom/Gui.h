@@ -2,7 +2,8 @@
 //
 // An index like Core.h. The classes and their state are back-end-neutral; the
 // members that touch the window system are defined by the back end
-// (framework/qt/ for Qt), each control owning one native widget through Peer.
+// (framework/qt/ for Qt, framework/win32/ for Win32), each control owning one
+// native widget through Peer.
 #pragma once
 
 #include <loom/Core.h>
@@ -188,10 +189,12 @@ private:
 // ---------------------------------------------------------------------------
 // TopWindow: a top-level window with an event loop of its own
 // ---------------------------------------------------------------------------
-enum { IDOK = 1, IDCANCEL = 2, IDEXIT = 3 };
-
 class TopWindow : public Ctrl {
 public:
+  // Codes of Run. Not IDOK and IDCANCEL: <windows.h> defines those as macros,
+  // and a program may include it before or after this header.
+  enum : int { OK = 1, CANCEL = 2, EXIT = 3 };
+
   TopWindow();
   ~TopWindow() override;
 
@@ -201,11 +204,11 @@ public:
   TopWindow &SetMinSize(Size sz);                             // of the client area
   Size GetMinSize() const { return min_size_; }
 
-  int Run(bool appmodal = false);                             // opens, loops until closed; true disables the other windows
+  int Run(bool appmodal = false);                             // opens, loops until closed (CANCEL) or Break; true disables the other windows
   void Open();                                                // shows it without a loop of its own
   void Close();                                               // hides it and ends its Run
   bool IsOpen() const;
-  void Break(int code = IDEXIT);                              // ends Run with code; the window stays open
+  void Break(int code = EXIT);                                // ends Run with code; the window stays open
 
   static std::vector<TopWindow *> GetTopWindows();            // every live TopWindow, in order of creation
 
