@@ -7,10 +7,7 @@
 namespace loom {
 
 Button &Button::SetLabel(const char *label) {
-  AccessKeyText a = ParseAccessKey(label);
-  label_ = a.text;
-  access_key_ = a.key;
-  access_pos_ = a.pos;
+  label_ = ParseAccessKey(label);
   backend::SyncButtonLabel(*this);
   return *this;
 }

@@ -7,9 +7,7 @@
 namespace loom {
 
 StaticText &StaticText::SetText(const char *text) {
-  text_ = text;
-  access_key_ = 0;
-  access_pos_ = -1;
+  text_ = {text, 0, -1};
   backend::SyncStaticText(*this);
   return *this;
 }
@@ -27,10 +25,7 @@ StaticText &StaticText::SetFont(Font font) {
 }
 
 Label &Label::SetLabel(const char *label) {
-  AccessKeyText a = ParseAccessKey(label);
-  text_ = a.text;
-  access_key_ = a.key;
-  access_pos_ = a.pos;
+  text_ = ParseAccessKey(label);
   backend::SyncStaticText(*this);
   return *this;
 }

@@ -95,18 +95,16 @@ public:
   StaticText &SetText(const String &text) { return SetText(text.ToCString()); }
   StaticText &SetAlign(Align align);                          // horizontal; ALIGN_LEFT unless set
   StaticText &SetFont(Font font);
-  const String &GetText() const { return text_; }
+  const String &GetText() const { return text_.text; }
   Align GetAlign() const { return align_; }
   Font GetFont() const { return font_; }
-  int GetAccessKey() const { return access_key_; }            // 0 when none
-  int GetAccessPos() const { return access_pos_; }            // its byte offset in the text, or -1
+  int GetAccessKey() const { return text_.key; }              // 0 when none
+  int GetAccessPos() const { return text_.pos; }              // its byte offset in the text, or -1
 
 protected:
-  String text_;
+  AccessKeyText text_;
   Align align_ = ALIGN_LEFT;
   Font font_;
-  int access_key_ = 0;
-  int access_pos_ = -1;
 };
 
 class Label : public StaticText {
@@ -165,9 +163,9 @@ public:
   ~Button() override;                                         // its widget reports nothing more
   Button &SetLabel(const char *label);                        // "&x" marks the access key x; "&&" shows "&"
   Button &SetLabel(const String &label) { return SetLabel(label.ToCString()); }
-  const String &GetLabel() const { return label_; }           // as shown, markers removed
-  int GetAccessKey() const { return access_key_; }
-  int GetAccessPos() const { return access_pos_; }            // byte offset in GetLabel(), or -1
+  const String &GetLabel() const { return label_.text; }      // as shown, markers removed
+  int GetAccessKey() const { return label_.key; }
+  int GetAccessPos() const { return label_.pos; }             // byte offset in GetLabel(), or -1
 
   Event WhenPush;                                             // the button went down: mouse press, Space/Enter, access key
   Event WhenRepeat;                                           // it stays down: mouse held, key auto-repeat
@@ -184,9 +182,7 @@ private:
   void PushUp(bool over);                                     // fires WhenAction when over
   void PushCancel() { down_ = false; }                        // lost while down (focus moved away)
 
-  String label_;
-  int access_key_ = 0;
-  int access_pos_ = -1;
+  AccessKeyText label_;
   bool down_ = false;
 };
 
