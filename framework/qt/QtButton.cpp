@@ -62,7 +62,8 @@ namespace {
 // A QPushButton for the look only: the push happens on the way down, so Qt's
 // click-on-release is never used for the mouse or the keys. Qt's programmatic
 // press (click(), animateClick(), which the accessible "Press" action uses) is
-// one whole push: its pressed() pushes, its released() ends the push.
+// one whole push: its pressed() pushes, its released() ends the push. A push
+// ends only by what began it: the mouse, the key that went down or Qt's press.
 class ButtonWidget final : public QPushButton {
 public:
   explicit ButtonWidget(Button &owner) : owner_(&owner) {
@@ -98,6 +99,8 @@ public:
 protected:
   bool event(QEvent *e) override {
     if (e->type() == QEvent::Shortcut) { // the access key: a whole push
+      if (owner_ && owner_->IsPushed())
+        return true;
       Tell(&backend::Access::PushDown);
       Tell([](Button &b) { backend::Access::PushUp(b, true); });
       return true;
@@ -110,8 +113,11 @@ protected:
       e->ignore();
       return;
     }
+    if (held_key_ || qt_press_)
+      return;
     if (focusPolicy() & Qt::ClickFocus)
       setFocus(Qt::MouseFocusReason);
+    mouse_ = true;
     setDown(true);
     repeat_.start(backend::kRepeatDelay);
     Tell(&backend::Access::PushDown);
@@ -120,13 +126,14 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *e) override { mousePressEvent(e); } // the second press counts
 
   void mouseMoveEvent(QMouseEvent *e) override {
-    if (owner_ && owner_->IsPushed() && (e->buttons() & Qt::LeftButton))
+    if (mouse_ && (e->buttons() & Qt::LeftButton))
       setDown(rect().contains(e->position().toPoint()));
   }
 
   void mouseReleaseEvent(QMouseEvent *e) override {
-    if (e->button() != Qt::LeftButton)
+    if (e->button() != Qt::LeftButton || !mouse_)
       return;
+    mouse_ = false;
     repeat_.stop();
     setDown(false);
     bool over = rect().contains(e->position().toPoint());
@@ -144,6 +151,8 @@ protected:
       KeyToQt(e, true);
       return;
     }
+    if (mouse_ || qt_press_)
+      return;
     if (!held_key_) {
       if (!e->isAutoRepeat()) // else a repeat of a key that went down elsewhere
         StartKeyPush(e->key());
@@ -176,6 +185,7 @@ protected:
 
   void focusOutEvent(QFocusEvent *e) override {
     repeat_.stop();
+    mouse_ = false;
     held_key_ = 0;
     repeat_release_.reset();
     setDown(false);
@@ -223,6 +233,7 @@ private:
 
   Button *owner_; // null once the Button is gone
   QTimer repeat_;
+  bool mouse_ = false;                      // the mouse holds the button down
   int held_key_ = 0;                        // the push key holding the button down, or 0
   std::optional<quint64> repeat_release_;   // the time of a release taken for a repeat's
   bool qt_press_ = false;                   // a push begun by Qt's pressed()

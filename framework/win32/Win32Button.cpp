@@ -10,7 +10,8 @@ bool ModifierDown() {
 }
 
 // A BUTTON for the look only: the push happens on the way down, so the
-// button's own click (BN_CLICKED on release) is never produced nor used.
+// button's own click (BN_CLICKED on release) is never produced nor used. A
+// push ends only by what began it: the mouse, or the key that went down.
 class ButtonPeer final : public Peer {
 public:
   explicit ButtonPeer(Button &owner) : Peer(owner), button_(&owner) {}
@@ -46,6 +47,8 @@ protected:
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: // the second press of a double click counts
+      if (key_)
+        return 0;
       if (GetFocus() != Window())
         SetFocus(Window());
       mouse_ = true;
@@ -78,16 +81,18 @@ protected:
     case WM_KEYDOWN:
       if (!IsPushKey(wp))
         break;
-      if (lp & (1 << 30)) // auto-repeat: the key was down already
+      if (key_ == wp && (lp & (1 << 30))) // auto-repeat: the key was down already
         win32::Invoke([b] { backend::Access::PushRepeat(*b); });
-      else {
+      else if (!key_ && !mouse_ && !(lp & (1 << 30))) {
+        key_ = wp;
         SetPressedLook(true);
         win32::Invoke([b] { backend::Access::PushDown(*b); });
       }
       return 0;
     case WM_KEYUP:
-      if (!IsPushKey(wp))
-        break;
+      if (wp != key_) // the key that holds it, whatever the modifiers now
+        return IsPushKey(wp) ? 0 : CallOriginal(msg, wp, lp);
+      key_ = 0;
       SetPressedLook(false);
       win32::Invoke([b] { backend::Access::PushUp(*b, true); });
       return 0;
@@ -131,6 +136,7 @@ private:
   void Cancel() {
     bool had_mouse = mouse_;
     mouse_ = false;
+    key_ = 0;
     StopRepeat();
     SetPressedLook(false);
     if (button_)
@@ -140,7 +146,8 @@ private:
   }
 
   Button *button_;
-  bool mouse_ = false;
+  bool mouse_ = false; // the mouse holds the button down
+  WPARAM key_ = 0;     // the push key that holds it down, or 0
 };
 
 } // namespace

@@ -39,6 +39,8 @@ bool PreTranslate(const MSG &msg) {
     Button *b = w && IsWindowEnabled(win32::NativeWindow(*w)) ? FindAccessKey(*w, key) : nullptr;
     if (!b)
       return false;
+    if (b->IsPushed())
+      return true; // held down by the mouse or a key, which alone end that push
     win32::Invoke([b] { backend::Access::PushDown(*b); });
     win32::Invoke([b] { backend::Access::PushUp(*b, true); });
     return true;
