@@ -65,7 +65,6 @@ bool PreTranslate(const MSG &msg) {
   return false;
 }
 
-
 } // namespace
 
 namespace win32 {
