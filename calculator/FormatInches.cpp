@@ -1,6 +1,7 @@
-#include "Velvorn.h"
+#include "Calculation.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace velvorn {
 
@@ -10,7 +11,7 @@ namespace {
 // (not a number, infinite, below -2^63, from 2^63 up): never undefined.
 int64_t ToInt64(double d) {
   if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-    return INT64_NULL;
+    return loom::INT64_NULL;
   return static_cast<int64_t>(d);
 }
 
@@ -26,7 +27,7 @@ int64_t Gcd(int64_t a, int64_t b) {
 
 } // namespace
 
-String Velvorn::FormatInches(double inches) const {
+loom::String FormatInches(double inches) {
   int64_t whole = ToInt64(std::floor(inches));
   // std::round takes halves away from zero; as the eighths are counted up
   // from the floor, a length halfway between two eighths goes up.
@@ -42,15 +43,15 @@ String Velvorn::FormatInches(double inches) const {
     denominator /= g;
   }
 
-  String text;
+  loom::String text;
   if (whole == 0 && numerator == 0)
     text << "0 inches";
   else if (numerator == 0)
-    text << IntStr64(whole) << " inches";
+    text << loom::IntStr64(whole) << " inches";
   else if (whole == 0)
-    text << IntStr64(numerator) << "/" << IntStr64(denominator) << " inches";
+    text << loom::IntStr64(numerator) << "/" << loom::IntStr64(denominator) << " inches";
   else
-    text << IntStr64(whole) << "  " << IntStr64(numerator) << "/" << IntStr64(denominator) << " inches";
+    text << loom::IntStr64(whole) << "  " << loom::IntStr64(numerator) << "/" << loom::IntStr64(denominator) << " inches";
   return text;
 }
 

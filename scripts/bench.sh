@@ -15,7 +15,7 @@
 #    <= 1.10x) as PASS/FAIL; that verdict is information only: this script
 #    fails only when it cannot measure.
 #    Then one run of each under callgrind: instructions executed, start to close.
-# 2. Per-call costs (Google Benchmark): FormatInches, Calculate, IMAGECLASS::Iml().
+# 2. Per-call costs (Google Benchmark): FormatInches, ResultText, IMAGECLASS::Iml().
 # 3. The Windows build under Wine, on the same X server: velvorn.exe against
 #    bench/win32_baseline.cpp (the same window on the bare Win32 API, the same
 #    manifest, statically linked alike), RUNS times each, alternated, under one

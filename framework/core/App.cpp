@@ -1,6 +1,7 @@
 #include <loom/Core.h>
 
 #include <loom/Tr.h>
+#include <loom/Wide.h>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -26,21 +27,7 @@ namespace loom {
 
 namespace {
 #ifdef _WIN32
-// Windows keeps names, paths and the environment in UTF-16; the layer's Strings are UTF-8.
 constexpr const char *kPathSeparators = "\\/";
-std::wstring Wide(const char *s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
-  std::wstring w(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s, -1, w.data(), n);
-  w.resize(w.size() - 1);
-  return w;
-}
-String Utf8(const wchar_t *w, int len) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, len, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, len, s.data(), n, nullptr, nullptr);
-  return String(std::move(s));
-}
 #else
 constexpr const char *kPathSeparators = "/";
 #endif
@@ -90,7 +77,7 @@ void ReturnParentConsole() {}
 bool PrintLine(FILE *stream, const String &line) {
 #ifdef _WIN32
   if (console != INVALID_HANDLE_VALUE && HasNoHandle(stream)) {
-    std::wstring text = Wide((line + "\r\n").ToCString()); // UTF-16: the console shows any path as it is
+    std::wstring text = ToWide((line + "\r\n").ToCString()); // UTF-16: the console shows any path as it is
     DWORD written = 0;
     errno = 0;
     return WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -119,8 +106,8 @@ const std::vector<String> &Environment() { return Env(); }
 
 String GetEnv(const char *name) {
 #ifdef _WIN32
-  const wchar_t *w = name ? _wgetenv(Wide(name).c_str()) : nullptr;
-  return w ? Utf8(w, static_cast<int>(wcslen(w))) : String();
+  const wchar_t *w = name ? _wgetenv(ToWide(name).c_str()) : nullptr;
+  return w ? FromWide(w) : String();
 #else
   const char *v = name ? std::getenv(name) : nullptr;
   return v ? String(v) : String();
@@ -135,7 +122,7 @@ String GetExeFilePath() {
     if (n == 0)
       return String();
     if (n < buf.size())
-      return Utf8(buf.data(), static_cast<int>(n));
+      return FromWide(std::wstring_view(buf.data(), n));
     buf.resize(buf.size() * 2);
   }
 #else
@@ -162,7 +149,7 @@ String WorkingFolder() {
 #ifdef _WIN32
   std::error_code failed;
   std::filesystem::path cwd = std::filesystem::current_path(failed);
-  return failed ? String() : Utf8(cwd.c_str(), static_cast<int>(cwd.native().size()));
+  return failed ? String() : FromWide(cwd.native());
 #else
   char *cwd = getcwd(nullptr, 0);
   if (!cwd)

@@ -14,7 +14,7 @@ Value ConvertInt::Format(const Value &v) const {
 
 Value ConvertInt::Scan(const Value &text) const {
   const String s = text.ToString();
-  const char *p = s.Begin();
+  const char *p = s.ToCString();
   const char *end = p + s.GetLength();
   if (p == end) {
     if (notnull_)

@@ -60,7 +60,7 @@ const char *t_GetLngString(const char *text) {
   return it == lang->second.end() ? text : it->second;
 }
 
-void RegisterTranslatableTexts(const char *, std::initializer_list<const char *> texts) {
+void RegisterTranslatableTexts(std::initializer_list<const char *> texts) {
   Registry &r = R();
   std::lock_guard<std::mutex> g(r.lock);
   for (const char *t : texts)

@@ -50,7 +50,7 @@ namespace {
 #ifdef _WIN32
 std::filesystem::path WidePath(const String &path) {
   return std::filesystem::path(
-      std::u8string(reinterpret_cast<const char8_t *>(path.Begin()), static_cast<size_t>(path.GetLength())));
+      std::u8string(reinterpret_cast<const char8_t *>(path.ToCString()), static_cast<size_t>(path.GetLength())));
 }
 int OpenPath(const String &path, int flags, int mode = 0) { return _wopen(WidePath(path).c_str(), flags, mode); }
 int UnlinkPath(const String &path) { return _wunlink(WidePath(path).c_str()); }
@@ -549,7 +549,7 @@ String ExportTrTemplate(const String &path) {
     close(fd);
     return removed(err);
   };
-  const char *p = text.Begin();
+  const char *p = text.ToCString();
   size_t left = static_cast<size_t>(text.GetLength());
   while (left > 0) {
     ssize_t n = write(fd, p, left);

@@ -4,13 +4,11 @@
 
 namespace loom {
 
-Value Value::MakeError(const String &message) {
+Value ErrorValue(const String &message) {
   Value v;
-  v.v_ = Error{message};
+  v.v_ = Value::Error{message};
   return v;
 }
-
-Value ErrorValue(const String &message) { return Value::MakeError(message); }
 
 String Value::GetErrorText() const {
   if (const Error *e = std::get_if<Error>(&v_))

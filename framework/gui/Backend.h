@@ -12,24 +12,43 @@ namespace loom::backend {
 // --- Defined by the back end -------------------------------------------------------
 
 void AttachChild(Ctrl &parent, Ctrl &child);                  // make child's native widget a child of parent's
-void DetachChild(Ctrl &child);                                // take it out of its parent's native widget
+void DetachChild(Ctrl &child, bool dying);                    // take it out of its parent's; dying: the control goes
 void ChildrenPlaced(Ctrl &parent);                            // parent's children have their places now
 void SetNativeRect(Ctrl &ctrl, const Rect &r);                // show ctrl at r (a top-level window: its size)
 void SyncStaticText(StaticText &ctrl);                        // show text, alignment and font
 void SyncButtonLabel(Button &ctrl);                           // show the label and its access key
 String GetEditText(const EditField &ctrl);
 void SetEditText(EditField &ctrl, const String &text);        // no callback fires
+// Ctrl::DeletePeer::operator() too: deletes the back end's Peer.
 
-// --- Shared by the back ends (gui/Dispatch.cpp) --------------------------------------
+// --- Shared by the back ends ---------------------------------------------------------
 
-void RegisterTopWindow(TopWindow &w);                         // from its constructor
+// The members of the controls that only the back ends use; Gui.h keeps them
+// private and befriends this.
+struct Access {
+  static Peer *PeerOf(const Ctrl &ctrl) { return ctrl.peer_.get(); }
+  static void ClientResized(Ctrl &ctrl, Size client);         // the system resized it: re-place its children
+  static void PushDown(Button &b) { b.PushDown(); }           // the button's moves, which fire its events
+  static void PushRepeat(Button &b) { b.PushRepeat(); }
+  static void PushUp(Button &b, bool over) { b.PushUp(over); }
+  static void PushCancel(Button &b) { b.PushCancel(); }
+};
+
+// A button held down repeats after a delay, then at an interval (ms).
+inline constexpr int kRepeatDelay = 400;
+inline constexpr int kRepeatInterval = 80;
+
+// The label as Qt and Windows take it, both marking the access key with '&':
+// every '&' of the label doubled, one '&' before the access key.
+String MarkedLabel(const Button &button);                     // gui/Button.cpp
+
+void RegisterTopWindow(TopWindow &w);                         // from its constructor (gui/TopWindow.cpp)
 void UnregisterTopWindow(TopWindow &w);                       // from its destructor
 void CloseOpenTopWindows();                                   // closes every open one: the end of the application
-void ClientResized(Ctrl &ctrl, Size client);                  // the window system resized ctrl: keep its place, re-place its children
 
 // Callbacks run from inside the window system's event dispatch. An exception
 // must not unwind through the window system's frames: it is kept, and the
-// local event loop that sees it pending ends and rethrows it.
+// local event loop that sees it pending ends and rethrows it (gui/KeptException.cpp).
 bool CallKeepingException(const Event &event);                // false when it threw (the first one is kept)
 bool HasPendingException();
 void RethrowPendingException();                               // no-op when none is pending

@@ -1,5 +1,5 @@
-// The neutral half of the controls: placement, the child list, texts and the
-// button's push logic. The native half is the back end's (see Backend.h).
+// The neutral half of every control: its native half, placement and the list
+// of children. The native half is the back end's (see Backend.h).
 #include <loom/Gui.h>
 
 #include "Backend.h"
@@ -7,6 +7,10 @@
 #include <algorithm>
 
 namespace loom {
+
+Ctrl::Ctrl() = default;
+
+Ctrl::~Ctrl() { DetachAll(); }
 
 Ctrl &Ctrl::SetPos(LogC &axis, LogC to) {
   axis = to;
@@ -31,12 +35,14 @@ void Ctrl::Add(Ctrl &child) {
   PlaceChild(child);
 }
 
-void Ctrl::RemoveChild(Ctrl &child) {
+void Ctrl::RemoveChild(Ctrl &child) { Unlink(child, false); }
+
+void Ctrl::Unlink(Ctrl &child, bool dying) {
   auto it = std::find(children_.begin(), children_.end(), &child);
   if (it == children_.end())
     return;
   children_.erase(it);
-  backend::DetachChild(child);
+  backend::DetachChild(child, dying);
   child.parent_ = nullptr;
 }
 
@@ -69,97 +75,15 @@ void Ctrl::DetachAll() {
   while (!children_.empty())
     RemoveChild(*children_.back());
   if (parent_)
-    parent_->RemoveChild(*this);
+    parent_->Unlink(*this, true);
 }
 
-// --- StaticText and Label ----------------------------------------------------
-
-StaticText &StaticText::SetText(const char *text) {
-  text_ = text;
-  access_key_ = 0;
-  access_pos_ = -1;
-  backend::SyncStaticText(*this);
-  return *this;
-}
-
-StaticText &StaticText::SetAlign(Align align) {
-  align_ = align;
-  backend::SyncStaticText(*this);
-  return *this;
-}
-
-StaticText &StaticText::SetFont(Font font) {
-  font_ = font;
-  backend::SyncStaticText(*this);
-  return *this;
-}
-
-Label &Label::SetLabel(const char *label) {
-  AccessKeyText a = ParseAccessKey(label);
-  text_ = a.text;
-  access_key_ = a.key;
-  access_pos_ = a.pos;
-  backend::SyncStaticText(*this);
-  return *this;
-}
-
-// --- EditField -----------------------------------------------------------------
-
-int EditField::FilterChar(int chr) const { return convert_ ? convert_->Filter(chr) : chr; }
-
-String EditField::FilterText(const String &text) const {
-  String out;
-  for (int i = 0; i < text.GetLength(); ++i)
-    if (int c = FilterChar(text[i]))
-      out.Cat(static_cast<char>(c));
-  return out;
-}
-
-String EditField::GetText() const { return backend::GetEditText(*this); }
-
-EditField &EditField::SetText(const String &text) {
-  backend::SetEditText(*this, text);
-  return *this;
-}
-
-Value EditField::GetData() const {
-  String text = GetText();
-  return convert_ ? convert_->Scan(Value(text)) : Value(text);
-}
-
-void EditField::SetData(const Value &v) {
-  SetText(convert_ ? convert_->Format(v).ToString() : v.ToString());
-}
-
-// --- Button ----------------------------------------------------------------------
-
-Button &Button::SetLabel(const char *label) {
-  AccessKeyText a = ParseAccessKey(label);
-  label_ = a.text;
-  access_key_ = a.key;
-  access_pos_ = a.pos;
-  backend::SyncButtonLabel(*this);
-  return *this;
-}
-
-void Button::PushDown() {
-  if (down_)
-    return;
-  down_ = true;
-  WhenPush();
-}
-
-void Button::PushRepeat() {
-  if (down_)
-    WhenRepeat();
-}
-
-void Button::PushUp(bool over) {
-  if (!down_)
-    return;
-  down_ = false;
-  if (over)
-    WhenAction();
+void backend::Access::ClientResized(Ctrl &ctrl, Size client) {
+  Rect r = ctrl.GetRect();
+  r.right = r.left + client.cx;
+  r.bottom = r.top + client.cy;
+  ctrl.rect_ = r;
+  ctrl.LayoutChildren();
 }
 
 } // namespace loom

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QEventLoop;
+
 namespace loom {
 
 class Peer {
@@ -27,6 +29,9 @@ namespace qt {
 // Runs a callback from inside Qt's event dispatch. Exceptions must not unwind
 // through Qt: they are kept and rethrown where the event loop returns.
 void Invoke(const Event &event);
+
+// Runs loop until it is told to exit or a callback's exception is kept.
+void RunLoop(QEventLoop &loop);
 
 } // namespace qt
 } // namespace loom

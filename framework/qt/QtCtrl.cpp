@@ -1,47 +1,31 @@
-// Qt back end: the Ctrl base, texts and the hooks of gui/Backend.h.
+// Qt back end: the Ctrl base, texts and the placement hooks of gui/Backend.h.
 #include "Peer.h"
 
 #include "../gui/Backend.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
 namespace loom {
 
-Ctrl::Ctrl() = default;
+void Ctrl::DeletePeer::operator()(Peer *peer) const { delete peer; }
 
-Ctrl::~Ctrl() { DetachAll(); }
-
-void Ctrl::AttachPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
-
-void Ctrl::SetFocus() { peer_->Widget()->setFocus(Qt::OtherFocusReason); }
-bool Ctrl::HasFocus() const { return peer_->Widget()->hasFocus(); }
+void Ctrl::SetFocus() { qt::NativeWidget(*this)->setFocus(Qt::OtherFocusReason); }
+bool Ctrl::HasFocus() const { return qt::NativeWidget(*this)->hasFocus(); }
 
 Ctrl &Ctrl::Enable(bool enable) {
-  peer_->Widget()->setEnabled(enable);
+  qt::NativeWidget(*this)->setEnabled(enable);
   return *this;
 }
 
-bool Ctrl::IsEnabled() const { return peer_->Widget()->isEnabled(); }
+bool Ctrl::IsEnabled() const { return qt::NativeWidget(*this)->isEnabled(); }
 
 namespace qt {
 
-QWidget *NativeWidget(const Ctrl &ctrl) { return ctrl.GetPeer()->Widget(); }
+QWidget *NativeWidget(const Ctrl &ctrl) { return backend::Access::PeerOf(ctrl)->Widget(); }
 
-QString ToQt(const String &s) { return QString::fromUtf8(s.Begin(), s.GetLength()); }
+QString ToQt(const String &s) { return QString::fromUtf8(s.ToCString(), s.GetLength()); }
 
 String FromQt(const QString &s) {
   QByteArray utf8 = s.toUtf8();
   return String(utf8.constData(), static_cast<int>(utf8.size()));
-}
-
-QFont ToQtFont(const Font &font) {
-  QFont f = QApplication::font();
-  if (!font.IsStd())
-    f.setPixelSize(font.GetHeight());
-  return f;
 }
 
 } // namespace qt
@@ -57,7 +41,7 @@ void AttachChild(Ctrl &parent, Ctrl &child) {
   w->show(); // shown with its parent; setParent hides a widget
 }
 
-void DetachChild(Ctrl &child) {
+void DetachChild(Ctrl &child, bool) {
   QWidget *w = qt::NativeWidget(child);
   if (w->parentWidget()) {
     w->hide();
@@ -75,34 +59,6 @@ void SetNativeRect(Ctrl &ctrl, const Rect &r) {
   else
     w->setGeometry(r.left, r.top, r.Width(), r.Height());
 }
-
-void SyncStaticText(StaticText &ctrl) {
-  auto *label = static_cast<QLabel *>(qt::NativeWidget(ctrl));
-  label->setText(qt::ToQt(ctrl.GetText()));
-  Qt::Alignment h = ctrl.GetAlign() == ALIGN_RIGHT    ? Qt::AlignRight
-                    : ctrl.GetAlign() == ALIGN_CENTER ? Qt::AlignHCenter
-                                                      : Qt::AlignLeft;
-  label->setAlignment(h | Qt::AlignVCenter);
-  label->setFont(qt::ToQtFont(ctrl.GetFont()));
-}
-
-void SyncButtonLabel(Button &ctrl) {
-  // Qt marks access keys with '&' too: escape every '&' of the shown label,
-  // then mark our key again at its place.
-  auto escaped = [](const String &s) { return qt::ToQt(s).replace(QLatin1Char('&'), QLatin1String("&&")); };
-  const String &label = ctrl.GetLabel();
-  int pos = ctrl.GetAccessPos();
-  QString text = pos < 0 ? escaped(label)
-                         : escaped(label.Mid(0, pos)) + QLatin1Char('&') +
-                               escaped(label.Mid(pos, label.GetLength() - pos));
-  static_cast<QPushButton *>(qt::NativeWidget(ctrl))->setText(text);
-}
-
-String GetEditText(const EditField &ctrl) {
-  return qt::FromQt(static_cast<QLineEdit *>(qt::NativeWidget(ctrl))->text());
-}
-
-// SetEditText lives with the edit widget in QtControls.cpp.
 
 } // namespace backend
 } // namespace loom

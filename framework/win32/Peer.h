@@ -2,10 +2,14 @@
 #pragma once
 
 #include <loom/Gui.h>
+#include <loom/Wide.h>
 #include <loom/win32/Native.h>
+
+#include "../gui/Backend.h"
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace loom {
@@ -26,8 +30,6 @@ public:
   virtual bool TopLevel() const { return false; }             // a window of its own, made at its first size
   void CreateIn(HWND parent, const Rect &r);                  // the first window, as parent's last child at r
   Ctrl &Owner() const { return ctrl_; }
-  void Dying() { dying_ = true; }                             // the control's destructor runs
-  bool IsDying() const { return dying_; }
   void DestroyWindowNow();
 
   // Cuts the parts of the window that later siblings cover (in its own
@@ -49,7 +51,6 @@ private:
   Ctrl &ctrl_;
   mutable HWND hwnd_ = nullptr;
   WNDPROC original_ = nullptr;
-  bool dying_ = false;
   std::vector<RECT> cuts_; // as last given to ClipTo, with the window's size then
   Size clip_size_;
 };
@@ -58,6 +59,7 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 namespace win32 {
 
+inline Peer *PeerOf(const Ctrl &ctrl) { return backend::Access::PeerOf(ctrl); }
 Peer *PeerFromWindow(HWND hwnd);
 
 // The module the layer's window classes belong to, and the classes themselves.
@@ -77,12 +79,25 @@ HFONT StdGuiFont();                                           // the standard GU
 HFONT CreateGuiFont(const Font &font);                        // a new font the caller deletes; null for the standard one
 void ReleaseFonts();
 
+// A control's window, in parent at r. Siblings clip each other (see ClipChildren).
+HWND CreateChild(HWND parent, const Rect &r, const wchar_t *cls, DWORD style,
+                 DWORD exstyle = 0);
+std::wstring WindowText(HWND hwnd);                           // as GetWindowTextW gives it
+
 // Runs a callback from inside a window procedure. Exceptions must not unwind
 // through the system's frames: they are kept and rethrown where the loop returns.
 void Invoke(const Event &event);
 
-// A routed WM_COMMAND from a child control (EN_CHANGE and the like).
+// Gets and dispatches messages until done is set or a callback's exception is
+// kept; a WM_QUIT ends it and is posted again for the loops outside.
+// Win32Loop.cpp.
+void RunMessageLoop(const bool &done);
+
+// A routed WM_COMMAND from a child control (EN_CHANGE and the like). Win32Edit.cpp.
 void ReflectCommand(WPARAM wp, LPARAM lp);
+
+// The layer's window got WM_TIMER for id: a button's repeat. Win32Button.cpp.
+void RepeatTimer(HWND layer, UINT_PTR id);
 
 // Where two children of parent overlap, the one added later shows: each child
 // is cut by the later ones (see Win32Ctrl.cpp).

@@ -10,13 +10,24 @@ namespace loom {
 
 namespace win32 {
 
-LRESULT CALLBACK LayerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp); // Win32Controls.cpp
-
 namespace {
 HINSTANCE instance = nullptr;
 bool registered = false;
 HWND layer_window = nullptr;
 DWORD gui_thread = 0;
+
+LRESULT CALLBACK LayerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+  case WM_TIMER: // a button's repeat: the timer's id is the button's window
+    RepeatTimer(hwnd, wp);
+    return 0;
+  case WM_COMMAND:
+    if (lp)
+      ReflectCommand(wp, lp);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
 
 ATOM RegisterOne(const wchar_t *name, WNDPROC proc, UINT style, HBRUSH background) {
   WNDCLASSEXW wc{};
@@ -106,12 +117,12 @@ int RunGuiApp(HINSTANCE__ *hinstance, void (*main_body)()) {
   std::vector<char *> argv, envp;
   int argc = 0;
   for (const std::wstring &arg : win32::SplitCommandLine(GetCommandLineW()))
-    argv.push_back(Dup(win32::FromWide(arg.c_str(), static_cast<int>(arg.size()))));
+    argv.push_back(Dup(FromWide(arg)));
   argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
   if (wchar_t *env = GetEnvironmentStringsW()) {
     for (const wchar_t *e = env; *e; e += wcslen(e) + 1)
-      envp.push_back(Dup(win32::FromWide(e)));
+      envp.push_back(Dup(FromWide(e)));
     FreeEnvironmentStringsW(env);
   }
   envp.push_back(nullptr);

@@ -1,10 +1,8 @@
-// Win32 back end: the Ctrl base, texts, fonts and the hooks of gui/Backend.h.
+// Win32 back end: the Peer and Ctrl bases, fonts, the child windows and the
+// placement hooks of gui/Backend.h.
 #include "Peer.h"
 
-#include "../gui/Backend.h"
-
 #include <algorithm>
-#include <exception>
 #include <unordered_map>
 #include <utility>
 
@@ -93,15 +91,7 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 // --- Ctrl ------------------------------------------------------------------------
 
-Ctrl::Ctrl() = default;
-
-Ctrl::~Ctrl() {
-  if (peer_)
-    peer_->Dying();
-  DetachAll();
-}
-
-void Ctrl::AttachPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
+void Ctrl::DeletePeer::operator()(Peer *peer) const { delete peer; }
 
 void Ctrl::SetFocus() { ::SetFocus(peer_->Window()); }
 bool Ctrl::HasFocus() const { return peer_->HasWindow() && GetFocus() == peer_->Window(); }
@@ -115,7 +105,7 @@ bool Ctrl::IsEnabled() const { return !peer_->HasWindow() || IsWindowEnabled(pee
 
 namespace win32 {
 
-HWND__ *NativeWindow(const Ctrl &ctrl) { return ctrl.GetPeer()->Window(); }
+HWND__ *NativeWindow(const Ctrl &ctrl) { return PeerOf(ctrl)->Window(); }
 
 Peer *PeerFromWindow(HWND hwnd) {
   auto it = Peers().find(hwnd);
@@ -127,26 +117,18 @@ Ctrl *CtrlFromWindow(HWND__ *hwnd) {
   return p ? &p->Owner() : nullptr;
 }
 
-std::wstring ToWide(const String &s) {
-  if (s.IsEmpty())
-    return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.Begin(), s.GetLength(), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.Begin(), s.GetLength(), w.data(), n);
-  return w;
+HWND CreateChild(HWND parent, const Rect &r, const wchar_t *cls, DWORD style, DWORD exstyle) {
+  RegisterClasses(nullptr);
+  return CreateWindowExW(exstyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, r.left, r.top,
+                         r.Width(), r.Height(), parent, nullptr, Instance(), nullptr);
 }
 
-String FromWide(const wchar_t *s, int len) {
-  if (!s)
-    return String();
-  if (len < 0)
-    len = static_cast<int>(wcslen(s));
-  if (len == 0)
-    return String();
-  int n = WideCharToMultiByte(CP_UTF8, 0, s, len, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s, len, out.data(), n, nullptr, nullptr);
-  return String(std::move(out));
+std::wstring WindowText(HWND hwnd) {
+  int n = GetWindowTextLengthW(hwnd);
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  n = GetWindowTextW(hwnd, s.data(), n + 1);
+  s.resize(static_cast<size_t>(std::max(n, 0)));
+  return s;
 }
 
 // --- Fonts -----------------------------------------------------------------------
@@ -191,7 +173,7 @@ void ReleaseFonts() {
 void SetZoomFromFont() {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, StdGuiFont());
-  std::wstring alphabet = ToWide(kZoomAlphabet);
+  const std::wstring alphabet = ToWide(kZoomAlphabet);
   SIZE sz{};
   GetTextExtentPoint32W(dc, alphabet.c_str(), static_cast<int>(alphabet.size()), &sz);
   TEXTMETRICW tm{};
@@ -201,16 +183,9 @@ void SetZoomFromFont() {
   SetLayoutZoomForFont(static_cast<int>(sz.cx), static_cast<int>(tm.tmHeight));
 }
 
-// --- Callbacks from window procedures ---------------------------------------------
-
-void Invoke(const Event &event) {
-  if (!backend::CallKeepingException(event))
-    PostMessageW(nullptr, WM_NULL, 0, 0); // wakes the loops, which see the pending exception
-}
-
 void MakeChildWindow(Ctrl &child, const Rect &r) {
   const Ctrl &parent = *child.GetParent();
-  child.GetPeer()->CreateIn(NativeWindow(parent), r);
+  PeerOf(child)->CreateIn(NativeWindow(parent), r);
   // A new child window comes last among its siblings, as a dialog's controls
   // do: Tab and the system's tools follow the order of addition. Only when a
   // sibling added later has its window already does it need another place.
@@ -220,21 +195,21 @@ void MakeChildWindow(Ctrl &child, const Rect &r) {
     const Ctrl *c = parent.GetChild(i);
     if (c == &child) {
       for (int j = i + 1; j < parent.GetChildCount() && !later_made; ++j)
-        later_made = parent.GetChild(j)->GetPeer()->HasWindow();
+        later_made = PeerOf(*parent.GetChild(j))->HasWindow();
       break;
     }
-    if (c->GetPeer()->HasWindow())
-      before = c->GetPeer()->Window();
+    if (PeerOf(*c)->HasWindow())
+      before = PeerOf(*c)->Window();
   }
   if (later_made)
-    SetWindowPos(child.GetPeer()->Window(), before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(PeerOf(child)->Window(), before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MakeChildWindows(const Ctrl &parent, bool deep) {
   bool made = false;
   for (int i = 0; i < parent.GetChildCount(); ++i) {
     Ctrl &child = *parent.GetChild(i);
-    if (!child.GetPeer()->HasWindow()) {
+    if (!PeerOf(child)->HasWindow()) {
       MakeChildWindow(child, child.GetRect());
       made = true;
     }
@@ -254,7 +229,7 @@ void ClipChildren(const Ctrl &parent) {
   const int n = parent.GetChildCount();
   for (int i = 0; i < n; ++i) {
     Ctrl &child = *parent.GetChild(i);
-    if (!child.GetPeer()->HasWindow())
+    if (!PeerOf(child)->HasWindow())
       continue;
     const Rect r = child.GetRect();
     std::vector<RECT> cuts;
@@ -267,7 +242,7 @@ void ClipChildren(const Ctrl &parent) {
         cuts.push_back(cut);
       }
     }
-    child.GetPeer()->ClipTo(std::move(cuts));
+    PeerOf(child)->ClipTo(std::move(cuts));
   }
 }
 
@@ -278,7 +253,7 @@ void ClipChildren(const Ctrl &parent) {
 namespace backend {
 
 void AttachChild(Ctrl &parent, Ctrl &child) {
-  Peer *peer = child.GetPeer();
+  Peer *peer = win32::PeerOf(child);
   if (!peer->HasWindow())
     return; // made when it is placed (SetNativeRect)
   HWND w = peer->Window();
@@ -286,12 +261,12 @@ void AttachChild(Ctrl &parent, Ctrl &child) {
   SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void DetachChild(Ctrl &child) {
-  Peer *peer = child.GetPeer();
+void DetachChild(Ctrl &child, bool dying) {
+  Peer *peer = win32::PeerOf(child);
   if (!peer->HasWindow())
     return;
   HWND w = peer->Window();
-  if (peer->IsDying()) {
+  if (dying) {
     peer->DestroyWindowNow(); // not moved into the layer's window only to be destroyed there
   } else {
     if (GetParent(w) != win32::LayerWindow())
@@ -305,7 +280,7 @@ void DetachChild(Ctrl &child) {
 void ChildrenPlaced(Ctrl &parent) { win32::ClipChildren(parent); }
 
 void SetNativeRect(Ctrl &ctrl, const Rect &r) {
-  Peer *peer = ctrl.GetPeer();
+  Peer *peer = win32::PeerOf(ctrl);
   if (!peer->HasWindow() && peer->TopLevel()) {
     peer->CreateIn(nullptr, r); // made at its size: not resized before it opens
     return;

@@ -1,11 +1,13 @@
 // FormatInches: rounding to eighths, carries, reductions, and doubles that
 // have no 64-bit whole part.
-#include "Velvorn.h"
+#include "Calculation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -78,13 +80,10 @@ const Row kRows[] = {
 
 void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
 
-class FormatInches : public testing::TestWithParam<Row> {
-protected:
-  velvorn::Velvorn window;
-};
+class FormatInches : public testing::TestWithParam<Row> {};
 
 TEST_P(FormatInches, WritesTheLength) {
-  EXPECT_EQ(window.FormatInches(GetParam().inches).ToStd(), GetParam().text);
+  EXPECT_EQ(velvorn::FormatInches(GetParam().inches).ToStd(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FormatInches, testing::ValuesIn(kRows),
@@ -92,9 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FormatInches, testing::ValuesIn(kRows),
 
 // Every finite length within +-2^62 reads back within a sixteenth, in one of the four forms.
 TEST(FormatInchesSweep, ReadsBackWithinASixteenth) {
-  velvorn::Velvorn window;
   for (double x = -40.0; x <= 40.0; x += 0.0078125 * 3.1) {
-    std::string s = window.FormatInches(x).ToStd();
+    std::string s = velvorn::FormatInches(x).ToStd();
     long long whole = 0, num = 0, den = 1;
     if (std::sscanf(s.c_str(), "%lld  %lld/%lld inches", &whole, &num, &den) == 3) {
     } else if (std::sscanf(s.c_str(), "%lld/%lld inches", &num, &den) == 2 && s.find(' ') > s.find('/')) {

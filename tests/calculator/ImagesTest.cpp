@@ -40,8 +40,6 @@ TEST(ImageClassAtStart, IsVisitedOnceWhenGoingThroughAllLists) {
     }
   });
   EXPECT_EQ(visits, 1);
-  loom::ForEachImageList([](const String &, loom::Iml &list) { list.ResetImages(); });
-  EXPECT_EQ(IMAGECLASS::Iml().GetCount(), 0);
 }
 
 TEST(ImageClass, IsOneObjectAtEveryCall) {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include "../support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -72,16 +72,10 @@ Shown BuildWindow() {
   return s;
 }
 
-class Translation : public testing::Test {
+class Translation : public loom::test::TempFolderTest {
 protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/translation-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    TempFolderTest::TearDown();
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
@@ -91,7 +85,6 @@ protected:
     String path((dir_ / "velvorn.tr").string());
     ASSERT_EQ(loom::LoadTrFile(path).ToStd(), warning.empty() ? "" : path.ToStd() + warning);
   }
-  fs::path dir_;
 };
 
 TEST_F(Translation, TemplateListsExactlyTheWindowsAndTheMessagesTextsAndChangesNothing) {

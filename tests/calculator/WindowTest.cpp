@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "../framework/Print.h"
-#include "../framework/RunWith.h"
+#include "../support/Print.h"
+#include "../support/RunWith.h"
 
 #include <string>
 
@@ -291,7 +291,7 @@ TEST_F(WindowTest, RunEndsWhenTheNativeWindowIsClosed) {
 TEST_F(WindowTest, RunEndsOnClose) {
   RunOutcome r = RunWith(window, false, [&] { window.Close(); });
   EXPECT_FALSE(r.ended_by_guard);
-  EXPECT_EQ(r.code, loom::IDCANCEL);
+  EXPECT_EQ(r.code, loom::TopWindow::CANCEL);
   EXPECT_FALSE(window.IsOpen());
 }
 

@@ -3,13 +3,19 @@
 
 Qt publishes its widgets on the accessibility bus when
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 is set; this tool finds the application
-"velvorn" on the desktop and answers from the tree it shows there, never from
-the program's own insides. Every wait polls until a deadline and then fails
+"velvorn" on the desktop (with --pid PID, the one that process runs) and
+answers from the tree it shows there, never from the program's own insides. Every wait polls until a deadline and then fails
 with what was last seen, so a test never hangs and never guesses a delay.
 
 Commands (exit code 0 on success, 1 when the condition was not met in time,
 2 on a usage error):
   wait-window                 until the window and all its controls are shown
+  shown                       once all twelve controls are shown, in any
+                              language: the window's title, then each label and
+                              the button in window order, one a line as a JSON
+                              string ('window "Velvorn"', 'label "..."',
+                              'push button "..."'), so that blanks and line
+                              breaks are visible
   tree                        the window as JSON: roles, names, texts, places
   labels                      the labels' texts in window order, as JSON
   where CONTROL               the screen point at the middle of a control
@@ -49,6 +55,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 APP_NAME = "velvorn"
+APP_PID = None  # --pid: the application is the one this process runs
+CONTROLS = 12  # five captions, five fields, the result label, the button
 WINDOW_NAME = "Velvorn"
 # The fields' captions in window order, as the labels read.
 CAPTIONS = [
@@ -68,8 +76,12 @@ def find_app():
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == APP_NAME:
+        if app is None:
+            continue
+        if (app.get_process_id() == APP_PID) if APP_PID is not None else (app.get_name() == APP_NAME):
             return app
+    if APP_PID is not None:
+        raise NotReady("process %d is not on the accessibility bus" % APP_PID)
     raise NotReady("no application %r on the accessibility bus" % APP_NAME)
 
 
@@ -152,6 +164,27 @@ def controls_by_name(tree):
     return found
 
 
+def shown_lines():
+    """The lines of the command "shown", read afresh; the window is the
+    application's first, whatever its title."""
+    app = find_app()
+    app.clear_cache()
+    if app.get_child_count() < 1:
+        raise NotReady("the program has no window yet")
+    win = app.get_child_at_index(0)
+    kids = [win.get_child_at_index(k) for k in range(win.get_child_count())]
+    kids = [k for k in kids if k is not None]
+    showing = [k for k in kids if k.get_state_set().contains(Atspi.StateType.SHOWING)]
+    if len(showing) < CONTROLS:
+        raise NotReady("%d of %d controls shown" % (len(showing), CONTROLS))
+    lines = ["window " + json.dumps(win.get_name(), ensure_ascii=False)]
+    for k in kids:
+        role = k.get_role_name()
+        if role in ("label", "push button"):
+            lines.append(role + " " + json.dumps(k.get_name(), ensure_ascii=False))
+    return lines
+
+
 def control(tree, name):
     return controls_by_name(tree)[name]
 
@@ -192,8 +225,10 @@ def poll(check, timeout, interval=0.05):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds to wait at most")
+    parser.add_argument("--pid", type=int, help="the process whose application to read")
     sub = parser.add_subparsers(dest="command", required=True)
     sub.add_parser("wait-window")
+    sub.add_parser("shown")
     sub.add_parser("tree")
     sub.add_parser("labels")
     for cmd in ("where", "text", "wait-focus", "press"):
@@ -214,6 +249,8 @@ def main(argv):
     pt.add_argument("text")
     pt.add_argument("first")
     args = parser.parse_args(argv)
+    global APP_PID
+    APP_PID = args.pid
 
     known = [n for n, _ in CAPTIONS] + ["result", "button"]
     if getattr(args, "control", None) is not None and args.control not in known:
@@ -232,6 +269,8 @@ def main(argv):
         if args.command == "wait-window":
             tree = poll(shown_window, args.timeout)
             print("%s: %s %r" % (tree["application"], tree["window"]["role"], tree["window"]["name"]))
+        elif args.command == "shown":
+            print("\n".join(poll(shown_lines, args.timeout)))
         elif args.command == "tree":
             print(json.dumps(poll(shown_window, args.timeout), indent=1))
         elif args.command == "labels":

@@ -113,7 +113,7 @@ close() {
 # shows WHAT EXPECTED: the window's captions, result label, button and title as read through AT-SPI.
 shows() {
   local seen
-  seen=$(/usr/bin/python3 "$HERE/tr_window.py" --timeout "$TIMEOUT" "$PID")
+  seen=$(/usr/bin/python3 "$HERE/atspi_read.py" --timeout "$TIMEOUT" --pid "$PID" shown)
   expect_eq "$1: window" "$2" "$seen"
 }
 

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <optional>
 #include <string>
@@ -324,6 +324,64 @@ TEST_P(ButtonQtPress, IsOneWholePush) {
 INSTANTIATE_TEST_SUITE_P(Presses, ButtonQtPress, testing::ValuesIn(kQtPressRows),
                          [](const testing::TestParamInfo<QtPressRow> &info) { return std::string(info.param.name); });
 
+// A push ends only by what began it: what else goes down and comes up while
+// the button is held (the mouse, the other push key, held or not) neither
+// ends that push, nor pushes or repeats.
+enum class Way { Mouse, Space, Enter };
+
+struct OverlapRow {
+  const char *name;
+  Way begin, other;
+};
+
+void PrintTo(const OverlapRow &row, std::ostream *os) { *os << row.name; }
+
+const OverlapRow kOverlapRows[] = {
+    {"mouse_then_space", Way::Mouse, Way::Space},   {"mouse_then_enter", Way::Mouse, Way::Enter},
+    {"space_then_mouse", Way::Space, Way::Mouse},   {"space_then_enter", Way::Space, Way::Enter},
+    {"enter_then_space", Way::Enter, Way::Space},   {"enter_then_mouse", Way::Enter, Way::Mouse},
+};
+
+class ButtonOverlap : public ButtonInput, public testing::WithParamInterface<OverlapRow> {
+protected:
+  static int KeyOf(Way way) { return way == Way::Space ? Qt::Key_Space : Qt::Key_Return; }
+  void Down(Way way, bool held) {
+    if (way == Way::Mouse) {
+      QTest::mousePress(widget, Qt::LeftButton, {}, Inside());
+      return;
+    }
+    Key(QEvent::KeyPress, KeyOf(way), Qt::NoModifier, false);
+    if (held) {
+      Key(QEvent::KeyRelease, KeyOf(way), Qt::NoModifier, true);
+      Key(QEvent::KeyPress, KeyOf(way), Qt::NoModifier, true);
+    }
+  }
+  void Up(Way way) {
+    if (way == Way::Mouse)
+      QTest::mouseRelease(widget, Qt::LeftButton, {}, Inside());
+    else
+      Key(QEvent::KeyRelease, KeyOf(way), Qt::NoModifier, false);
+  }
+};
+
+TEST_P(ButtonOverlap, OnlyWhatBeganThePushEndsIt) {
+  const OverlapRow &row = GetParam();
+  Down(row.begin, false);
+  ASSERT_EQ(counts, (Counts{1, 0, 0}));
+  Down(row.other, true);
+  Up(row.other);
+  EXPECT_EQ(counts, (Counts{1, 0, 0}));
+  EXPECT_TRUE(button.IsPushed());
+  EXPECT_TRUE(widget->isDown());
+  Up(row.begin);
+  EXPECT_EQ(counts, (Counts{1, 0, 1}));
+  EXPECT_FALSE(button.IsPushed());
+  EXPECT_FALSE(widget->isDown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ButtonOverlap, testing::ValuesIn(kOverlapRows),
+                         [](const testing::TestParamInfo<OverlapRow> &info) { return std::string(info.param.name); });
+
 struct LabelRow {
   const char *name;
   const char *label;
@@ -386,6 +444,16 @@ TEST(ButtonAccessKey, AltKeyInAShownWindowPushes) {
   QTest::keyClick(native, Qt::Key_X, Qt::AltModifier);
   EXPECT_EQ(counts.push, 1);
   EXPECT_EQ(other_counts.push, 0);
+
+  // Held by the mouse, the button takes its access key as nothing.
+  QWidget *go_widget = loom::qt::NativeWidget(go);
+  QTest::mousePress(go_widget, Qt::LeftButton, {}, go_widget->rect().center());
+  EXPECT_EQ(counts, (Counts{2, 0, 1}));
+  QTest::keyClick(native, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(counts, (Counts{2, 0, 1}));
+  EXPECT_TRUE(go.IsPushed());
+  QTest::mouseRelease(go_widget, Qt::LeftButton, {}, go_widget->rect().center());
+  EXPECT_EQ(counts, (Counts{2, 0, 2}));
   window.Close();
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <cmath>
 
@@ -28,6 +28,12 @@ const ScanRow kScanRows[] = {
     {"minus_zero", "-0", Expect::Number, 0},
     {"plus_sign", "+5", Expect::Number, 5},
     {"leading_zeros", "007", Expect::Number, 7},
+    {"ten_leading_zeros", "000000000014", Expect::Number, 14},
+    {"ten_leading_zeros_negative", "-000000000014", Expect::Number, -14},
+    {"forty_leading_zeros", "0000000000000000000000000000000000000000" "14", Expect::Number, 14},
+    {"only_zeros", "000000000000", Expect::Number, 0},
+    {"leading_zeros_then_maximum", "+0000000000002147483647", Expect::Number, 2147483647},
+    {"leading_zeros_then_one_above_maximum", "0000000000002147483648", Expect::Error, 0},
     {"maximum", "2147483647", Expect::Number, 2147483647},
     {"minimum", "-2147483647", Expect::Number, -2147483647},
     {"one_above_maximum", "2147483648", Expect::Error, 0},

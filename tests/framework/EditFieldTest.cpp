@@ -17,7 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <string>
 
@@ -276,6 +276,11 @@ TEST_F(IntFieldInput, GetDataScansAndLeavesTheTextAlone) {
   QTest::keyClick(edit, Qt::Key_Backspace);
   EXPECT_EQ(field.GetData(), Value(12));
   EXPECT_EQ(field.GetText(), String("12"));
+
+  field.SetText("");
+  QTest::keyClicks(edit, "000000000014");
+  EXPECT_EQ(field.GetData(), Value(14));
+  EXPECT_EQ(field.GetText(), String("000000000014"));
 
   field.SetText("");
   EXPECT_TRUE(field.GetData().IsNull());

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <algorithm>
 #include <string>

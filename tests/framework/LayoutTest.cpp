@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <string>
 
@@ -44,13 +44,7 @@ class PlaceInParentCase : public testing::TestWithParam<PlaceRow> {};
 
 TEST_P(PlaceInParentCase, GivesTheRect) {
   const PlaceRow &row = GetParam();
-  Rect r = loom::PlaceInParent(row.pos, row.client);
-  EXPECT_EQ(r.left, row.expected.left);
-  EXPECT_EQ(r.top, row.expected.top);
-  EXPECT_EQ(r.right, row.expected.right);
-  EXPECT_EQ(r.bottom, row.expected.bottom);
-  EXPECT_GE(r.Width(), 0);
-  EXPECT_GE(r.Height(), 0);
+  EXPECT_EQ(loom::PlaceInParent(row.pos, row.client), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlaceInParentCase, testing::ValuesIn(kPlaceRows),

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Print.h"
+#include "../support/Print.h"
 
 #include <cstdint>
 #include <limits>

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Print.h"
-#include "RunWith.h"
+#include "../support/Print.h"
+#include "../support/RunWith.h"
 
 #include <memory>
 #include <stdexcept>
@@ -103,9 +103,9 @@ TEST(TopWindowList, InOrderOfCreationWhileAlive) {
 TEST(TopWindowRun, BreakEndsRunWithItsCodeAndLeavesTheWindowOpen) {
   TopWindow window;
   window.SetRect(0, 0, 100, 50);
-  RunOutcome r = RunWith(window, false, [&] { window.Break(loom::IDOK); });
+  RunOutcome r = RunWith(window, false, [&] { window.Break(loom::TopWindow::OK); });
   EXPECT_FALSE(r.ended_by_guard);
-  EXPECT_EQ(r.code, loom::IDOK);
+  EXPECT_EQ(r.code, loom::TopWindow::OK);
   EXPECT_TRUE(window.IsOpen());
   window.Close();
   EXPECT_FALSE(window.IsOpen());
@@ -120,7 +120,7 @@ TEST(TopWindowRun, CloseEndsRunAsCancel) {
   });
   EXPECT_TRUE(was_open);
   EXPECT_FALSE(r.ended_by_guard);
-  EXPECT_EQ(r.code, loom::IDCANCEL);
+  EXPECT_EQ(r.code, loom::TopWindow::CANCEL);
   EXPECT_FALSE(window.IsOpen());
 }
 

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <process.h>
-#else
+#include "../support/TempFolder.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,23 +30,10 @@ using loom::TrEntry;
 namespace {
 
 // A fresh folder per test, and the language and translations as a program starts.
-class TrFiles : public testing::Test {
+class TrFiles : public loom::test::TempFolderTest {
 protected:
-  void SetUp() override {
-#ifdef _WIN32 // the Windows build runs these too (scripts/test-windows.sh)
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() / ("trfile-" + std::to_string(_getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    ASSERT_TRUE(fs::create_directories(dir_));
-#else
-    char tmpl[] = "/tmp/trfile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-#endif
-  }
   void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    TempFolderTest::TearDown();
     loom::ClearTranslations();
     loom::SetLanguage(loom::LNG_ENGLISH_US);
   }
@@ -83,7 +69,6 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
 };
 
 struct ParseCase {
@@ -328,6 +313,17 @@ TEST_F(TrFiles, FileOfAnotherLanguageSaysItHasNoEffect) {
   }
 }
 
+// ".tr" is a name that ends in ".tr" like any other; "tr" is not.
+TEST_F(TrFiles, FileNamedJustDotTrIsLoadedLikeAnyOther) {
+  Write(".tr", "language \"de-DE\"\n\"Calculate\" = \"Rechnen\"\n");
+  Write("tr", "language \"de-DE\"\n\"Fabric Count: \" = \"Ignored\"\n");
+  std::vector<String> warnings = loom::LoadTrFolder(String(dir_.string()));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].ToStd(), NoEffect(Path(".tr"), "de-DE"));
+  EXPECT_EQ(Shown("de-DE", "Calculate"), "Rechnen");
+  EXPECT_EQ(Shown("de-DE", "Fabric Count: "), "Fabric Count: ");
+}
+
 TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
   EXPECT_TRUE(loom::LoadTrFolder(Path("missing")).empty());
   EXPECT_TRUE(loom::LoadTrFolder(String()).empty());
@@ -339,7 +335,7 @@ TEST_F(TrFiles, MissingFolderLoadsNothingAndSaysNothing) {
 
 class TrExport : public TrFiles {
 protected:
-  static void SetUpTestSuite() { loom::RegisterTranslatableTexts("test", {"Width: ", "Two\nlines"}); }
+  static void SetUpTestSuite() { loom::RegisterTranslatableTexts({"Width: ", "Two\nlines"}); }
   std::string Expected() const { return loom::FormatTrTemplate("en-US", loom::GetTranslatableTexts()).ToStd(); }
 };
 
@@ -350,6 +346,30 @@ TEST_F(TrExport, WritesTheTemplateOfTheRegisteredTexts) {
   EXPECT_NE(Read(path).find("\"Two\\nlines\" = \"\"\n"), std::string::npos);
   EXPECT_EQ(Names(), std::vector<std::string>{"velvorn.tr"}); // no temporary left
   EXPECT_EQ(loom::LoadTrFile(path).ToStd(), "");              // as it is, it loads without a word
+}
+
+// A text registered again, in the same call or a later one, is listed once: the
+// same original twice would make the exported file one that is never loaded.
+TEST_F(TrExport, ATextRegisteredAgainIsListedOnce) {
+  loom::RegisterTranslatableTexts({"Once: ", "Twice: ", "Once: "});
+  loom::RegisterTranslatableTexts({"Twice: ", "Width: ", "Last: "});
+  std::vector<std::string> texts;
+  for (const String &t : loom::GetTranslatableTexts())
+    texts.push_back(t.ToStd());
+  for (const char *text : {"Width: ", "Once: ", "Twice: ", "Last: "})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text;
+  auto at = [&](const char *text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+  EXPECT_LT(at("Width: "), at("Once: ")); // in order of first registration
+  EXPECT_LT(at("Once: "), at("Twice: "));
+  EXPECT_LT(at("Twice: "), at("Last: "));
+
+  String path = Path("velvorn.tr");
+  ASSERT_EQ(loom::ExportTrTemplate(path).ToStd(), "");
+  const std::string file = Read(path);
+  const size_t first = file.find("\"Twice: \" = \"\"\n");
+  EXPECT_NE(first, std::string::npos) << file;
+  EXPECT_EQ(first, file.rfind("\"Twice: \" = \"\"\n")) << file;
+  EXPECT_EQ(loom::LoadTrFile(path).ToStd(), "");
 }
 
 TEST_F(TrExport, NeverOverwritesAnExistingFile) {

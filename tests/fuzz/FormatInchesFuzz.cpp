@@ -2,12 +2,11 @@
 // input is read as text (strtod). Every text has one of the four forms and,
 // below 2^62, reads back within a sixteenth (up to the rounding of one
 // subtraction), a halfway length going up.
-#include "Velvorn.h"
-
-#include <QApplication>
+#include "Calculation.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +14,6 @@
 #include <string>
 
 namespace {
-
-velvorn::Velvorn *window;
 
 [[noreturn]] void Fail(double x, const std::string &text, const char *why) {
   std::fprintf(stderr, "FormatInches(%.17g) = \"%s\": %s\n", x, text.c_str(), why);
@@ -35,18 +32,9 @@ double InputDouble(const uint8_t *data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int qt_argc = 1;
-  new QApplication(qt_argc, *argv);
-  loom::SetLayoutZoom({1, 1}, {1, 1});
-  window = new velvorn::Velvorn;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const double x = InputDouble(data, size);
-  const std::string text = window->FormatInches(x).ToStd();
+  const std::string text = velvorn::FormatInches(x).ToStd();
   constexpr double two63 = 9223372036854775808.0;
 
   if (std::isnan(x) || x >= two63) {

@@ -55,9 +55,9 @@ TEST(CalculateStress, AHundredThousandClicksKeepMemoryFlatAndTheResultRight) {
   EXPECT_EQ(wrong, 0) << "clicks with a wrong result";
   EXPECT_TRUE(stress::DeliversPostedEvent());
   RecordProperty("grown_kib", static_cast<int>(after_all - after_first_thousand));
-  if (stress::kMemoryIsMeasurable) {
-    EXPECT_LT(after_all - after_first_thousand, 2 * 1024) << "KiB grown over 99,000 clicks";
-  }
+  if (!stress::kMemoryIsMeasurable)
+    GTEST_SKIP() << stress::kMemoryNotMeasured;
+  EXPECT_LT(after_all - after_first_thousand, 2 * 1024) << "KiB grown over 99,000 clicks";
 }
 
 } // namespace

@@ -28,4 +28,9 @@ constexpr bool kMemoryIsMeasurable =
     true;
 #endif
 
+// Why a test ends as skipped there, once all else it checks has passed.
+inline constexpr const char *kMemoryNotMeasured =
+    "resident memory not checked: AddressSanitizer keeps freed blocks in quarantine "
+    "(LeakSanitizer looks for leaks instead); everything else in this test was checked";
+
 } // namespace stress

@@ -75,9 +75,9 @@ TEST(PasteStress, AMegabyteAgainAndAgainKeepsMemoryFlatAndTheWindowWorking) {
                                              "Extra fabric on each side: enter a whole number.\n");
   EXPECT_TRUE(stress::DeliversPostedEvent());
   RecordProperty("grown_kib", static_cast<int>(after_all - after_first));
-  if (stress::kMemoryIsMeasurable) {
-    EXPECT_LT(after_all - after_first, 8 * 1024) << "KiB grown over 100 more pastes of a megabyte";
-  }
+  if (!stress::kMemoryIsMeasurable)
+    GTEST_SKIP() << stress::kMemoryNotMeasured;
+  EXPECT_LT(after_all - after_first, 8 * 1024) << "KiB grown over 100 more pastes of a megabyte";
 }
 
 // Ten megabytes with their only digits at the end: the digits are what the
@@ -112,10 +112,10 @@ TEST(PasteStress, TenMegabytesLeaveOnlyTheirDigitsAndNoMemoryBehind) {
   RecordProperty("five_more_kib", static_cast<int>(after_all - after_first));
   std::printf("resident: %lld KiB before, %lld after one paste of 10 MB, %lld after five more\n",
               static_cast<long long>(before), static_cast<long long>(after_first), static_cast<long long>(after_all));
-  if (stress::kMemoryIsMeasurable) {
-    EXPECT_LT(after_first - before, 4 * 1024) << "KiB kept after the first paste";
-    EXPECT_LT(after_all - after_first, 1024) << "KiB grown over five more pastes";
-  }
+  if (!stress::kMemoryIsMeasurable)
+    GTEST_SKIP() << stress::kMemoryNotMeasured;
+  EXPECT_LT(after_first - before, 4 * 1024) << "KiB kept after the first paste";
+  EXPECT_LT(after_all - after_first, 1024) << "KiB grown over five more pastes";
 }
 
 } // namespace

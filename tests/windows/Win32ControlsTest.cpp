@@ -16,9 +16,6 @@ namespace {
 
 using loom::win32::NativeWindow;
 
-// <windows.h> makes IDOK and IDCANCEL macros; they have loom's values.
-static_assert(IDOK == 1 && IDCANCEL == 2);
-
 std::wstring TextOf(HWND hwnd) { // as another program asks for it
   wchar_t buf[512] = {};
   LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buf));
@@ -49,6 +46,14 @@ void SetClipboardText(const wchar_t *text) {
   GlobalUnlock(h);
   SetClipboardData(CF_UNICODETEXT, h);
   CloseClipboard();
+}
+
+// Shift as GetKeyState sees it on this thread.
+void SetShift(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
 }
 
 // --- StaticText ------------------------------------------------------------------
@@ -445,6 +450,99 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32ButtonKeys,
                          testing::Values(KeyRow{"Space", VK_SPACE}, KeyRow{"Enter", VK_RETURN}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(Win32Button, ReleaseWithAModifierNowStillEndsTheKeyPush) {
+  Key(WM_KEYDOWN, VK_SPACE, false);
+  SetShift(true);
+  Key(WM_KEYUP, VK_SPACE, false);
+  SetShift(false);
+  EXPECT_EQ(action_, 1);
+  EXPECT_FALSE(button_.IsPushed());
+  EXPECT_FALSE(SendMessageW(Button(), BM_GETSTATE, 0, 0) & BST_PUSHED);
+  Key(WM_KEYDOWN, VK_SPACE, false);
+  EXPECT_EQ(push_, 2) << "the next press pushes again";
+}
+
+// A push ends only by what began it: what else goes down and comes up while
+// the button is held (the mouse, the other push key, held or not, BM_CLICK,
+// the access key) neither ends that push, nor pushes or repeats.
+enum class Way { Mouse, Space, Enter, BmClick, AccessKey };
+
+struct OverlapRow {
+  const char *name;
+  Way begin, other;
+};
+
+void PrintTo(const OverlapRow &row, std::ostream *os) { *os << row.name; }
+
+class Win32ButtonOverlap : public Win32Button, public testing::WithParamInterface<OverlapRow> {
+protected:
+  static WPARAM KeyOf(Way way) { return way == Way::Space ? VK_SPACE : VK_RETURN; }
+  void Down(Way way, bool held) {
+    switch (way) {
+    case Way::Mouse:
+      SendMessageW(Button(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+      break;
+    case Way::Space:
+    case Way::Enter:
+      Key(WM_KEYDOWN, KeyOf(way), false);
+      if (held)
+        Key(WM_KEYDOWN, KeyOf(way), true);
+      break;
+    case Way::BmClick:
+      SendMessageW(Button(), BM_CLICK, 0, 0);
+      break;
+    case Way::AccessKey: { // seen by the running window's loop; a character to a field then ends the loop
+      loom::EditField probe;
+      window_.Add(probe);
+      probe.WhenAction = [this] { window_.Break(); };
+      PostMessageW(Button(), WM_SYSKEYDOWN, 'G', (1 << 29) | 1); // Alt held
+      PostMessageW(NativeWindow(probe), WM_CHAR, L'x', 1);
+      window_.Run();
+      break;
+    }
+    }
+  }
+  void Up(Way way) {
+    if (way == Way::Mouse)
+      SendMessageW(Button(), WM_LBUTTONUP, 0, At(5, 5));
+    else if (way == Way::Space || way == Way::Enter)
+      Key(WM_KEYUP, KeyOf(way), false);
+  }
+};
+
+TEST_P(Win32ButtonOverlap, OnlyWhatBeganThePushEndsIt) {
+  const OverlapRow &row = GetParam();
+  window_.Open();
+  SetFocus(Button());
+  Down(row.begin, false);
+  ASSERT_EQ(push_, 1);
+  Down(row.other, true);
+  Up(row.other);
+  EXPECT_EQ(push_, 1);
+  EXPECT_EQ(repeat_, 0);
+  EXPECT_EQ(action_, 0);
+  EXPECT_TRUE(button_.IsPushed());
+  EXPECT_TRUE(SendMessageW(Button(), BM_GETSTATE, 0, 0) & BST_PUSHED);
+  Up(row.begin);
+  EXPECT_EQ(push_, 1);
+  EXPECT_EQ(action_, 1);
+  EXPECT_FALSE(button_.IsPushed());
+  EXPECT_FALSE(SendMessageW(Button(), BM_GETSTATE, 0, 0) & BST_PUSHED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Win32ButtonOverlap,
+    testing::Values(OverlapRow{"MouseThenSpace", Way::Mouse, Way::Space},
+                    OverlapRow{"MouseThenEnter", Way::Mouse, Way::Enter},
+                    OverlapRow{"MouseThenBmClick", Way::Mouse, Way::BmClick},
+                    OverlapRow{"MouseThenAccessKey", Way::Mouse, Way::AccessKey},
+                    OverlapRow{"SpaceThenMouse", Way::Space, Way::Mouse},
+                    OverlapRow{"SpaceThenEnter", Way::Space, Way::Enter},
+                    OverlapRow{"SpaceThenAccessKey", Way::Space, Way::AccessKey},
+                    OverlapRow{"EnterThenSpace", Way::Enter, Way::Space},
+                    OverlapRow{"EnterThenMouse", Way::Enter, Way::Mouse}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // BM_CLICK, as automation and inspection tools send it: one whole push that
 // leaves the focus and the mouse where they were.
 TEST_F(Win32Button, BmClickFromOutsideIsAWholePush) {
@@ -603,7 +701,7 @@ TEST(Win32TopWindow, AWindowNeverSizedStillShowsItsControlsWhenOpened) {
 TEST(Win32TopWindow, RunEndsOnWmCloseWithTheWindowHidden) {
   loom::TopWindow w;
   PostMessageW(NativeWindow(w), WM_CLOSE, 0, 0);
-  EXPECT_EQ(w.Run(), IDCANCEL);
+  EXPECT_EQ(w.Run(), loom::TopWindow::CANCEL);
   EXPECT_FALSE(w.IsOpen());
 }
 
@@ -624,9 +722,9 @@ struct Pushable {
 
 TEST(Win32TopWindow, BreakEndsRunWithItsCodeAndLeavesTheWindowOpen) {
   Pushable p;
-  p.button.WhenPush = [&] { p.window.Break(IDOK); };
+  p.button.WhenPush = [&] { p.window.Break(loom::TopWindow::OK); };
   p.PushDuringRun();
-  EXPECT_EQ(p.window.Run(), IDOK);
+  EXPECT_EQ(p.window.Run(), loom::TopWindow::OK);
   EXPECT_TRUE(p.window.IsOpen());
   p.window.Close();
 }
@@ -657,13 +755,6 @@ TEST_P(Win32TopWindowModality, AppModalRunDisablesTheOtherWindowsWhileItRuns) {
 INSTANTIATE_TEST_SUITE_P(Runs, Win32TopWindowModality,
                          testing::Values(ModalRow{"AppModal", true}, ModalRow{"NotModal", false}),
                          [](const auto &info) { return std::string(info.param.name); });
-
-void SetShift(bool down) {
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = down ? 0x80 : 0;
-  SetKeyboardState(keys);
-}
 
 TEST(Win32TopWindow, OpeningFocusesTheFirstFieldAndTabMovesThroughTheFieldsInOrder) {
   loom::TopWindow w;
@@ -710,7 +801,7 @@ TEST(Win32TopWindow, ExceptionFromAHandlerLeavesRunAndTheWindowStillWorks) {
   EXPECT_THROW(p.window.Run(), std::runtime_error);
   p.button.WhenPush = [&] { p.window.Close(); };
   p.PushDuringRun();
-  EXPECT_EQ(p.window.Run(), IDCANCEL);
+  EXPECT_EQ(p.window.Run(), loom::TopWindow::CANCEL);
 }
 
 TEST(Win32TopWindow, ExitRequestFromAHandlerLeavesRunAsExitExc) {

@@ -5,6 +5,7 @@
 
 #include <Velvorn.iml.h>
 #include <loom/Iml.h>
+#include <loom/Wide.h>
 #include <loom/win32/Native.h>
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ std::wstring ClassOf(HWND hwnd) {
 std::string TextOf(HWND hwnd) { // as another program asks for it, in UTF-8
   wchar_t buf[1024] = {};
   LRESULT n = SendMessageW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf));
-  return loom::win32::FromWide(buf, static_cast<int>(n)).ToStd();
+  return loom::FromWide(std::wstring_view(buf, static_cast<size_t>(n))).ToStd();
 }
 
 std::vector<HWND> ChildrenInOrder(HWND top) {

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FromUtf8(const loom::String &s) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t *>(s.Begin()), static_cast<size_t>(s.GetLength())));
+  return fs::path(std::u8string(reinterpret_cast<const char8_t *>(s.ToCString()), static_cast<size_t>(s.GetLength())));
 }
 
 loom::String ToUtf8(const fs::path &p) {

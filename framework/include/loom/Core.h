@@ -2,7 +2,8 @@
 //
 // Read this header as an index. Every declaration carries its contract on the
 // line beside it; the definitions live in framework/core/. Nothing here knows
-// about a window system: the Qt back end (and any later one) builds on it.
+// about a window system: both back ends, Qt (framework/qt/) and Win32
+// (framework/win32/), build on it.
 #pragma once
 
 #include <atomic>
@@ -55,8 +56,7 @@ public:
   void Reserve(int n) { s_.reserve(static_cast<size_t>(n)); }
   int GetLength() const { return static_cast<int>(s_.size()); }
   bool IsEmpty() const { return s_.empty(); }
-  const char *Begin() const { return s_.c_str(); }            // NUL-terminated
-  const char *ToCString() const { return s_.c_str(); }
+  const char *ToCString() const { return s_.c_str(); }        // NUL-terminated; GetLength() bytes before it
   const std::string &ToStd() const { return s_; }
   std::string_view View() const { return s_; }
   int operator[](int i) const { return static_cast<unsigned char>(s_[static_cast<size_t>(i)]); }
@@ -91,8 +91,6 @@ public:
   Value(const String &s) : v_(s) {}
   Value(const char *s) : v_(String(s)) {}
 
-  static Value MakeError(const String &message);              // an error value; IsNull() is true
-
   bool IsNull() const { return v_.index() == kNull || v_.index() == kError; } // errors count as Null
   bool IsError() const { return v_.index() == kError; }
   bool IsNumber() const { return v_.index() == kInt || v_.index() == kInt64 || v_.index() == kDouble; }
@@ -109,12 +107,13 @@ public:
   friend bool operator!=(const Value &a, const Value &b) { return !(a == b); }
 
 private:
+  friend Value ErrorValue(const String &message);
   struct Error { String message; friend bool operator==(const Error &a, const Error &b) { return a.message == b.message; } };
   enum { kNull, kInt, kInt64, kDouble, kString, kError };
   std::variant<std::monostate, int, int64_t, double, String, Error> v_;
 };
 
-Value ErrorValue(const String &message);                     // same as Value::MakeError
+Value ErrorValue(const String &message);                     // an error value carrying message; IsNull() is true
 inline bool IsNull(const Value &v) { return v.IsNull(); }
 inline bool IsError(const Value &v) { return v.IsError(); }
 inline bool IsNull(int n) { return n == INT_NULL; }
@@ -289,12 +288,10 @@ void ClearTranslations();                                     // forgets every r
 const char *t_GetLngString(const char *text);                 // see t_
 
 // The texts that pass through t_, known before any window exists (the layout registers its own).
-void RegisterTranslatableTexts(const char *origin, std::initializer_list<const char *> texts);
+void RegisterTranslatableTexts(std::initializer_list<const char *> texts); // null entries are skipped
 std::vector<String> GetTranslatableTexts();                   // in registration order, without repeats
 struct TranslatableTexts {                                    // registers at static initialisation
-  TranslatableTexts(const char *origin, std::initializer_list<const char *> texts) {
-    RegisterTranslatableTexts(origin, texts);
-  }
+  TranslatableTexts(std::initializer_list<const char *> texts) { RegisterTranslatableTexts(texts); }
 };
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 //
 // An index like Core.h. The classes and their state are back-end-neutral; the
 // members that touch the window system are defined by the back end
-// (framework/qt/ for Qt), each control owning one native widget through Peer.
+// (framework/qt/ for Qt, framework/win32/ for Win32), each control owning one
+// native widget through Peer.
 #pragma once
 
 #include <loom/Core.h>
@@ -12,9 +13,8 @@
 namespace loom {
 
 class Peer; // the back end's native half of a control
-class Ctrl;
 namespace backend {
-void ClientResized(Ctrl &ctrl, Size client);
+struct Access; // what only the back ends may use of the controls (framework/gui/Backend.h)
 }
 
 // ---------------------------------------------------------------------------
@@ -60,22 +60,25 @@ public:
   Ctrl &Enable(bool enable = true);
   bool IsEnabled() const;
 
-  Peer *GetPeer() const { return peer_.get(); }               // the back end's half
-
 protected:
   Ctrl();
-  void AttachPeer(std::unique_ptr<Peer> peer);                // done by each control's constructor
+  // Done by each control's constructor, with the back end's Peer of it.
+  template <typename P> void AttachPeer(std::unique_ptr<P> peer) { peer_.reset(peer.release()); }
   void LayoutChildren();                                      // places every child for the current client size
   Size GetClientSize() const;                                 // this control's client area
 
 private:
-  friend void backend::ClientResized(Ctrl &ctrl, Size client);
+  friend struct backend::Access;
+  struct DeletePeer {                                         // the back end's: only it knows what a Peer is
+    void operator()(Peer *peer) const;
+  };
   Ctrl &SetPos(LogC &axis, LogC to);                          // one axis of pos_, then re-placed
   void PlaceChild(Ctrl &child);
   void MoveChild(Ctrl &child);                                // PlaceChild without telling the back end
+  void Unlink(Ctrl &child, bool dying);                       // RemoveChild; dying: the child is being destroyed
   void DetachAll();                                           // children first, then from the parent
 
-  std::unique_ptr<Peer> peer_;
+  std::unique_ptr<Peer, DeletePeer> peer_;
   Ctrl *parent_ = nullptr;
   std::vector<Ctrl *> children_;
   LogPos pos_;
@@ -93,18 +96,16 @@ public:
   StaticText &SetText(const String &text) { return SetText(text.ToCString()); }
   StaticText &SetAlign(Align align);                          // horizontal; ALIGN_LEFT unless set
   StaticText &SetFont(Font font);
-  const String &GetText() const { return text_; }
+  const String &GetText() const { return text_.text; }
   Align GetAlign() const { return align_; }
   Font GetFont() const { return font_; }
-  int GetAccessKey() const { return access_key_; }            // 0 when none
-  int GetAccessPos() const { return access_pos_; }            // its byte offset in the text, or -1
+  int GetAccessKey() const { return text_.key; }              // 0 when none
+  int GetAccessPos() const { return text_.pos; }              // its byte offset in the text, or -1
 
 protected:
-  String text_;
+  AccessKeyText text_;
   Align align_ = ALIGN_LEFT;
   Font font_;
-  int access_key_ = 0;
-  int access_pos_ = -1;
 };
 
 class Label : public StaticText {
@@ -163,35 +164,38 @@ public:
   ~Button() override;                                         // its widget reports nothing more
   Button &SetLabel(const char *label);                        // "&x" marks the access key x; "&&" shows "&"
   Button &SetLabel(const String &label) { return SetLabel(label.ToCString()); }
-  const String &GetLabel() const { return label_; }           // as shown, markers removed
-  int GetAccessKey() const { return access_key_; }
-  int GetAccessPos() const { return access_pos_; }            // byte offset in GetLabel(), or -1
+  const String &GetLabel() const { return label_.text; }      // as shown, markers removed
+  int GetAccessKey() const { return label_.key; }
+  int GetAccessPos() const { return label_.pos; }             // byte offset in GetLabel(), or -1
 
   Event WhenPush;                                             // the button went down: mouse press, Space/Enter, access key
   Event WhenRepeat;                                           // it stays down: mouse held, key auto-repeat
   Event WhenAction;                                           // a push ended over the button
 
-  // The back end reports the button's moves; these fire the events above.
+  bool IsPushed() const { return down_; }                     // down, by the mouse or a key
+
+private:
+  // The back end reports the button's moves (through backend::Access); these
+  // fire the events above.
+  friend struct backend::Access;
   void PushDown();                                            // fires WhenPush unless already down
   void PushRepeat();                                          // fires WhenRepeat while down
   void PushUp(bool over);                                     // fires WhenAction when over
   void PushCancel() { down_ = false; }                        // lost while down (focus moved away)
-  bool IsPushed() const { return down_; }
 
-private:
-  String label_;
-  int access_key_ = 0;
-  int access_pos_ = -1;
+  AccessKeyText label_;
   bool down_ = false;
 };
 
 // ---------------------------------------------------------------------------
 // TopWindow: a top-level window with an event loop of its own
 // ---------------------------------------------------------------------------
-enum { IDOK = 1, IDCANCEL = 2, IDEXIT = 3 };
-
 class TopWindow : public Ctrl {
 public:
+  // Codes of Run. Not IDOK and IDCANCEL: <windows.h> defines those as macros,
+  // and a program may include it before or after this header.
+  enum : int { OK = 1, CANCEL = 2, EXIT = 3 };
+
   TopWindow();
   ~TopWindow() override;
 
@@ -201,11 +205,11 @@ public:
   TopWindow &SetMinSize(Size sz);                             // of the client area
   Size GetMinSize() const { return min_size_; }
 
-  int Run(bool appmodal = false);                             // opens, loops until closed; true disables the other windows
+  int Run(bool appmodal = false);                             // opens, loops until closed (CANCEL) or Break; true disables the other windows
   void Open();                                                // shows it without a loop of its own
   void Close();                                               // hides it and ends its Run
   bool IsOpen() const;
-  void Break(int code = IDEXIT);                              // ends Run with code; the window stays open
+  void Break(int code = EXIT);                                // ends Run with code; the window stays open
 
   static std::vector<TopWindow *> GetTopWindows();            // every live TopWindow, in order of creation
 

@@ -12,8 +12,6 @@ struct HWND__;
 namespace loom::win32 {
 
 HWND__ *NativeWindow(const Ctrl &ctrl);                       // the window the control owns; never null
-std::wstring ToWide(const String &s);                         // UTF-8 to UTF-16
-String FromWide(const wchar_t *s, int len = -1);              // UTF-16 to UTF-8; len -1: up to the NUL
 Ctrl *CtrlFromWindow(HWND__ *hwnd);                           // the control owning hwnd, or null
 std::vector<std::wstring> SplitCommandLine(const wchar_t *line); // into arguments, as CommandLineToArgvW does
 

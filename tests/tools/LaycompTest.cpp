@@ -1,6 +1,6 @@
 // laycomp: what it makes of a good layout description, and that it refuses a
 // bad one with the file and line, writing nothing.
-#include "../support/ToolRun.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,7 @@ TEST_F(LaycompRun, MakesTheClassInitLayoutAndTheTextList) {
            "{\"A, \\\"b\\\"\\n(c)\", \"Go\"}",
        })
     EXPECT_NE(h.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << h;
+  EXPECT_EQ(h.find("using namespace"), std::string::npos) << "a header must not open a namespace to its includer:\n" << h;
 }
 
 struct BadRow {

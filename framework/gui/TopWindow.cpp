@@ -1,9 +1,10 @@
-// What every back end shares around its event loops: the list of top-level
-// windows and exceptions that callbacks raise inside the window system.
+// What every back end shares of the top-level windows: the list of them, and
+// the end of each one's life and of the application's.
+#include <loom/Gui.h>
+
 #include "Backend.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace loom {
 
@@ -12,8 +13,6 @@ std::vector<TopWindow *> &TopWindowList() {
   static std::vector<TopWindow *> v;
   return v;
 }
-
-std::exception_ptr pending;
 } // namespace
 
 std::vector<TopWindow *> TopWindow::GetTopWindows() { return TopWindowList(); }
@@ -37,32 +36,6 @@ void CloseOpenTopWindows() {
   for (TopWindow *w : TopWindow::GetTopWindows()) // a copy: Close may end a window's life
     if (w->IsOpen())
       w->Close();
-}
-
-void ClientResized(Ctrl &ctrl, Size client) {
-  Rect r = ctrl.GetRect();
-  r.right = r.left + client.cx;
-  r.bottom = r.top + client.cy;
-  ctrl.rect_ = r;
-  ctrl.LayoutChildren();
-}
-
-bool CallKeepingException(const Event &event) {
-  try {
-    event();
-    return true;
-  } catch (...) {
-    if (!pending)
-      pending = std::current_exception();
-    return false;
-  }
-}
-
-bool HasPendingException() { return pending != nullptr; }
-
-void RethrowPendingException() {
-  if (std::exception_ptr e = std::exchange(pending, nullptr))
-    std::rethrow_exception(e);
 }
 
 } // namespace backend

@@ -4,22 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/TempFolder.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-class ToolRun : public testing::Test {
+class ToolRun : public loom::test::TempFolderTest {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    TempFolderTest::SetUp();
+    dir = dir_.string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   struct Result {
     int status; // the exit code, or -1 when the tool did not exit normally
@@ -38,5 +36,5 @@ protected:
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
   }
 
-  std::string dir;
+  std::string dir; // dir_ as a string, for command lines
 };
