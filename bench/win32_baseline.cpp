@@ -4,6 +4,8 @@
 // statically linked the same way, and nothing of the loom layer.
 #include <windows.h>
 
+#include "win32/FontMetrics.h"
+
 namespace {
 
 // The pixels the real window gets: its layout units scaled by the message
@@ -125,16 +127,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
   HFONT font = CreateFontIndirectW(&ncm.lfMessageFont);
 
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE alphabet{};
-  GetTextExtentPoint32W(dc, L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 52, &alphabet);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  if (alphabet.cx > 0 && tm.tmHeight > 0)
-    zoom = {alphabet.cx, tm.tmHeight};
+  const FontMetrics metrics = MeasureFont(font);
+  if (metrics.alphabet_width > 0 && metrics.line_height > 0)
+    zoom = {metrics.alphabet_width, metrics.line_height};
 
   LOGFONTW big = ncm.lfMessageFont;
   big.lfHeight = -zoom.Y(12);

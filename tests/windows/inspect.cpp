@@ -19,6 +19,8 @@
 // breaks escaped (\\, \n, \r). Exit code 0; 2 when no such window; 1 on misuse.
 #include <windows.h>
 
+#include "../support/win32/FontMetrics.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -99,16 +101,9 @@ int Zoom(const wchar_t *cx_text, const wchar_t *cy_text) {
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
     return 1;
   HFONT font = CreateFontIndirectW(&ncm.lfMessageFont);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE alphabet{};
-  GetTextExtentPoint32W(dc, L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 52, &alphabet);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  const FontMetrics metrics = MeasureFont(font);
   DeleteObject(font);
-  std::printf("%ldx%ld\n", cx * alphabet.cx / 312, cy * tm.tmHeight / 13);
+  std::printf("%ldx%ld\n", cx * metrics.alphabet_width / 312, cy * metrics.line_height / 13);
   return 0;
 }
 
