@@ -21,21 +21,6 @@ eval "set -- $(trap -p EXIT)"
 keys_prev_exit=${3:-}
 trap 'release_held; eval "$keys_prev_exit"' EXIT
 
-# The keycodes the X server holds down now, as numbers, one line.
-keys_down() {
-  "$PERSON_PYTHON" - <<'EOF'
-import ctypes
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-d = x.XOpenDisplay(None)
-if not d:
-    raise SystemExit("cannot open the display")
-keys = (ctypes.c_ubyte * 32)()
-x.XQueryKeymap(ctypes.c_void_p(d), keys)
-print(" ".join(str(i * 8 + b) for i in range(32) for b in range(8) if keys[i] >> b & 1))
-EOF
-}
-
 # Load: the X server, the window manager and the program share one core with
 # a busy loop. The server then often gets to send a repeat's release before
 # its press, and Qt leaves the pair unmarked. The loop ends with the test.
@@ -91,8 +76,7 @@ for key in space Return; do
   e2e_until 60 presses_reach $((changed + 5)) || die "$key held: no auto-repeats after the count changed"
   at wait-pressed yes 2>/dev/null && ok "$key held: the button reads as pressed" ||
     not_ok "$key held: the button does not read as pressed"
-  shown=$(at text result && echo .)
-  shown=${shown%.}
+  read_result shown
   [[ $shown == "$basic" ]] && ok "$key held through $(($(presses) - start - 1)) repeats: calculated once" ||
     not_ok "$key held: the repeats calculated again, showing $(quoted "$shown")"
 
@@ -100,16 +84,14 @@ for key in space Return; do
   held=
   at wait-pressed no 2>/dev/null && ok "$key released: the button reads as up" ||
     not_ok "$key released: the button still reads as pressed"
-  shown=$(at text result && echo .)
-  shown=${shown%.}
+  read_result shown
   [[ $shown == "$basic" ]] && ok "$key released: the release calculates nothing" ||
     not_ok "$key released: the result area shows $(quoted "$shown")"
   xdotool key "$key"
   expect_result "$key: the next press calculates with the count as it is now" "$no_count"
 done
 
-down=$(keys_down) || die "cannot read the X server's key map"
-[[ -z $down ]] && ok "no key is left down on the X server" || not_ok "keys left down: $down"
+e2e_expect_nothing_held "after both keys were released"
 
 close_and_expect_exit_0 alt+F4
 person_finish

@@ -112,6 +112,14 @@ type_into() {
 # Shows a text with its blanks and line breaks visible.
 quoted() { printf '%q' "$1"; }
 
+# read_result VAR: sets VAR to the result area's text as it is now, its final
+# line break included (which a command substitution would drop).
+read_result() {
+  local text
+  text=$(at text result && echo .)
+  printf -v "$1" '%s' "${text%.}"
+}
+
 # expect_result DESCRIPTION TEXT: the result area must come to show TEXT.
 expect_result() {
   local seen

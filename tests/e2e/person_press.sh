@@ -77,8 +77,7 @@ at wait-pressed yes 2>/dev/null && ok "the held button reads as pressed" ||
 xdotool mouseup 1
 at wait-pressed no 2>/dev/null && ok "the released button reads as up" ||
   not_ok "the released button still reads as pressed"
-shown=$(at text result && echo .) # the dot keeps the final line break
-shown=${shown%.}
+read_result shown
 [[ $shown == "$no_count" ]] && ok "releasing the button keeps the result" ||
   not_ok "after the release the result area shows $(quoted "$shown")"
 
